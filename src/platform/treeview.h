@@ -1,0 +1,119 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "treenodes.h"
+
+#include <QPersistentModelIndex>
+#include <QTreeView>
+
+class ImageList;
+
+// Tree control drawn the classic way (dotted lines, boxed plus/minus signs, 16-pixel pictures) whatever
+// the Qt style. Its data is its node collection, Nodes(); its behaviour follows the settings below.
+class TreeView : public QTreeView {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TreeView)
+    // 0 text; 1 picture, text; 2 plus/minus, text; 3 plus/minus, picture, text; 4 lines, text;
+    // 5 lines, picture, text; 6 lines, plus/minus, text; 7 lines, plus/minus, picture, text
+    Q_PROPERTY(int Style READ style WRITE setStyle NOTIFY styleChanged)
+    // 0 tvwTreeLines: top-level nodes without lines and buttons; 1 tvwRootLines: with them
+    Q_PROPERTY(int LineStyle READ lineStyle WRITE setLineStyle NOTIFY lineStyleChanged)
+    // 0 tvwAutomatic: a click on the selected label (or F2) edits it in place; 1 tvwManual: no editing
+    Q_PROPERTY(int LabelEdit READ labelEdit WRITE setLabelEdit NOTIFY labelEditChanged)
+    // selecting a node expands it and collapses the branch of the node selected before
+    Q_PROPERTY(bool SingleSel READ singleSel WRITE setSingleSel NOTIFY singleSelChanged)
+    // the selection is not drawn while the tree has no focus
+    Q_PROPERTY(bool HideSelection READ hideSelection WRITE setHideSelection NOTIFY hideSelectionChanged)
+    // the node under the pointer is underlined and drawn in the link colour
+    Q_PROPERTY(bool HotTracking READ hotTracking WRITE setHotTracking NOTIFY hotTrackingChanged)
+    Q_PROPERTY(QString PathSeparator READ pathSeparator WRITE setPathSeparator)
+
+public:
+    enum { tvwTreeLines = 0, tvwRootLines = 1 };
+    enum { tvwAutomatic = 0, tvwManual = 1 };
+
+    explicit TreeView(QWidget *parent = nullptr);
+    ~TreeView() override;
+
+    TreeNodes *Nodes() const { return m_nodes; }
+    TreeNode *selectedItem() const { return m_nodes->selectedItem(); }
+
+    void setImageList(ImageList *images);
+    ImageList *imageList() const { return m_images; }
+
+    int style() const { return m_style; }
+    void setStyle(int style); // values outside 0..7 are ignored
+    int lineStyle() const { return m_lineStyle; }
+    void setLineStyle(int lineStyle);
+    int labelEdit() const { return m_labelEdit; }
+    void setLabelEdit(int labelEdit);
+    bool singleSel() const { return m_singleSel; }
+    void setSingleSel(bool on);
+    bool hideSelection() const { return m_hideSelection; }
+    void setHideSelection(bool on);
+    bool hotTracking() const { return m_hotTracking; }
+    void setHotTracking(bool on);
+    QString pathSeparator() const { return m_nodes->pathSeparator(); }
+    void setPathSeparator(const QString &separator) { m_nodes->setPathSeparator(separator); }
+
+    bool showsLines() const { return m_style >= 4; }
+    bool showsPlusMinus() const { return m_style == 2 || m_style == 3 || m_style == 6 || m_style == 7; }
+    bool showsPictures() const { return m_style % 2 == 1; }
+
+    // The node whose picture or label is at the viewport point, or nullptr.
+    TreeNode *nodeAt(const QPoint &viewportPos) const;
+    // Viewport rectangles of a visible node's plus/minus box, picture and label (empty when not shown).
+    QRect buttonRect(const TreeNode *node) const;
+    QRect pictureRect(const TreeNode *node) const;
+    QRect labelRect(const TreeNode *node) const;
+    TreeNode *hotNode() const;
+
+    // QAbstractItemView: only a node's picture and label count as the node.
+    QModelIndex indexAt(const QPoint &point) const override;
+
+Q_SIGNALS:
+    // Every mouse click on a node's picture or label (also on the selected node) and every move of the
+    // selection made with the keyboard; never a change made by code, never a click on a plus/minus box.
+    void NodeClick(TreeNode *node);
+    // Every expansion and collapse, whatever caused it.
+    void Expand(TreeNode *node);
+    void Collapse(TreeNode *node);
+    // A double-click anywhere in the tree's area, after the NodeClick of its first click.
+    void DblClick();
+
+    void styleChanged(int style);
+    void lineStyleChanged(int lineStyle);
+    void labelEditChanged(int labelEdit);
+    void singleSelChanged(bool on);
+    void hideSelectionChanged(bool on);
+    void hotTrackingChanged(bool on);
+
+protected:
+    void drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void drawBranches(QPainter *painter, const QRect &rect, const QModelIndex &index) const override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+
+private:
+    class Delegate;
+
+    TreeNodes *m_nodes;
+    ImageList *m_images = nullptr;
+    int m_style = 7;
+    int m_lineStyle = tvwTreeLines;
+    int m_labelEdit = tvwAutomatic;
+    bool m_singleSel = false;
+    bool m_hideSelection = true;
+    bool m_hotTracking = false;
+    QPersistentModelIndex m_hot;
+    // implementation state (press tracking, user-vs-code selection) is the implementation's
+    struct State;
+    std::unique_ptr<State> d;
+};
