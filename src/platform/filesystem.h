@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+
+#include <optional>
+
+// What readdir's d_type says about an entry, before anyone asked stat.
+enum class EntryType {
+    Unknown, // the file system did not say (DT_UNKNOWN)
+    Directory,
+    File, // regular files and every other non-directory, non-link kind
+    Symlink, // the target decides; it has to be asked
+};
+
+// One result of a directory enumeration. An empty name is the end of the entries.
+struct DirEntry {
+    QByteArray name; // exactly the bytes the file system returned
+    EntryType type = EntryType::Unknown;
+
+    bool isEnd() const { return name.isEmpty(); }
+};
+
+// Attribute bits of a path, as the browser's queries know them.
+enum FileAttribute : int {
+    attrNormal = 0,
+    attrHidden = 2, // the name begins with "." (not "." or ".." themselves)
+    attrSystem = 4, // never set on this platform
+    attrDirectory = 16,
+};
+
+// The file-system queries the browser relies on. Every call reports its own failure (std::nullopt),
+// so a caller can tell a failed call from an empty answer, and a test can make any single call fail.
+// Paths and names are raw bytes; nothing is decoded on the way.
+class FileSystem {
+public:
+    virtual ~FileSystem() = default;
+
+    // Starts an enumeration of dirPath (with or without a trailing "/"), abandoning the previous one.
+    // Returns the first entry that is a normal file or has one of the mask's attributes, an end entry
+    // (empty name) when there is none, std::nullopt when the directory cannot be read.
+    virtual std::optional<DirEntry> first(const QByteArray &dirPath, int mask) = 0;
+    // The following entry of the same enumeration; an end entry once the entries are exhausted, and on
+    // every call after that. std::nullopt when reading fails or no enumeration was started.
+    virtual std::optional<DirEntry> next() = 0;
+
+    // Attribute bits (FileAttribute) of path. A path ending in "/" names the directory itself. The hint
+    // from the enumeration spares a stat where it settles the question. std::nullopt when the path
+    // cannot be read at all.
+    virtual std::optional<int> attributes(const QByteArray &path, EntryType hint = EntryType::Unknown) = 0;
+    // Last modification, in local time.
+    virtual std::optional<QDateTime> fileDateTime(const QByteArray &path) = 0;
+    // Size in bytes.
+    virtual std::optional<qint64> fileLength(const QByteArray &path) = 0;
+
+    // dir + "/" + name, without doubling the "/" after a directory that already ends in one ("/").
+    static QByteArray joinPath(const QByteArray &dir, const QByteArray &name);
+};

@@ -1,0 +1,305 @@
+// SPDX-License-Identifier: MIT
+#include "form1.h"
+
+#include "dialogs.h"
+#include "imagelist.h"
+#include "label.h"
+#include "optionbuttonarray.h"
+#include "textbox.h"
+#include "topicdata.h"
+#include "treeview.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+// Designer positions are in twips; the window is laid out at 96 dots per inch, 15 twips a pixel.
+constexpr int px(int twips)
+{
+    return twips / 15;
+}
+
+QRect twipsRect(int left, int top, int width, int height)
+{
+    return QRect(px(left), px(top), px(width), px(height));
+}
+
+QFont formFont(bool bold = false)
+{
+    QFont font(QStringLiteral("Verdana"));
+    font.setFamilies({QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans")});
+    font.setPointSizeF(9.75);
+    font.setBold(bold);
+    return font;
+}
+
+struct OptionRow {
+    const char *caption;
+    int left, top, width, height;
+};
+
+} // namespace
+
+Form1::Form1(Dialogs *dialogs, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+              | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    , m_dialogs(dialogs)
+{
+    if (!m_dialogs) {
+        m_ownDialogs = std::make_unique<QtDialogs>(this);
+        m_dialogs = m_ownDialogs.get();
+    }
+    createControls();
+    Form_Load();
+}
+
+Form1::~Form1() = default;
+
+void Form1::createControls()
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Ostelion Tip"));
+    setFont(formFont());
+    // fixed single border: the client area keeps its size
+    setFixedSize(px(12915), px(6705));
+    move(px(1035), px(1245));
+
+    ImageList1 = new ImageList(QSize(16, 16), this);
+    ImageList1->setObjectName(QStringLiteral("ImageList1"));
+    for (const char *key : {"offen", "geschlossen", "hilfe", "text"})
+        ImageList1->add(QString::fromLatin1(key), QStringLiteral(":/tutorial/%1.xpm").arg(QLatin1String(key)));
+
+    TreeView1 = new TreeView(this);
+    TreeView1->setObjectName(QStringLiteral("TreeView1"));
+    TreeView1->setGeometry(twipsRect(120, 120, 5055, 5175));
+    TreeView1->setImageList(ImageList1);
+    // start values that the panels' preselected buttons name
+    TreeView1->setStyle(7);
+    TreeView1->setLineStyle(TreeView::tvwTreeLines);
+    TreeView1->setLabelEdit(TreeView::tvwManual);
+    TreeView1->setSingleSel(true);
+    TreeView1->setHideSelection(false);
+    TreeView1->setHotTracking(true);
+    TreeView1->setPathSeparator(QStringLiteral("\\"));
+
+    for (int i = 0; i <= 7; ++i) {
+        auto *frame = new QGroupBox(i == 7 ? QStringLiteral("Info") : QStringLiteral("Beipiele :"), this);
+        Frame1.add(frame);
+        frame->setGeometry(twipsRect(120, 5400, 5055, 1215));
+        frame->setFont(formFont(true));
+        frame->setVisible(false);
+    }
+
+    Label1 = new Label(QString(26, QLatin1Char(' ')) + QStringLiteral("TreeView Control")
+            + QString(40, QLatin1Char(' ')) + QStringLiteral("Beschreibung der Funktionen")
+            + QString(14, QLatin1Char(' ')) + QStringLiteral("Februar 1999"),
+        Frame1.item(7));
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(twipsRect(120, 360, 4815, 855));
+    Label1->setFont(formFont(true));
+
+    const auto makeArray = [this](OptionButtonArray *&array, const char *name, int panel,
+                               std::initializer_list<OptionRow> rows, int preselected) {
+        array = new OptionButtonArray(QString::fromLatin1(name), this);
+        for (const OptionRow &row : rows) {
+            QRadioButton *button = array->add(QString::fromUtf8(row.caption), Frame1.item(panel));
+            button->setGeometry(twipsRect(row.left, row.top, row.width, row.height));
+            button->setFont(formFont());
+        }
+        array->setValue(preselected);
+    };
+    makeArray(Option1, "Option1", 0,
+        {{"Style=0", 120, 360, 1215, 255}, {"Style=1", 120, 720, 1215, 255}, {"Style=2", 1320, 360, 1215, 255},
+            {"Style=3", 1320, 720, 1215, 255}, {"Style=4", 2520, 360, 1215, 255},
+            {"Style=5", 2520, 720, 1215, 255}, {"Style=6", 3720, 360, 1215, 255},
+            {"Style=7", 3720, 720, 1215, 255}},
+        7);
+    makeArray(Option2, "Option2", 1, {{"tvwTreeLine", 240, 480, 1575, 375}, {"tvwRootLine", 3000, 480, 1575, 375}},
+        0);
+    makeArray(Option3, "Option3", 2, {{"tvwAutomatic", 240, 480, 2055, 375}, {"tvwManual", 3000, 480, 1815, 375}},
+        1);
+    makeArray(Option5, "Option5", 3, {{"True", 240, 480, 1815, 375}, {"False", 3000, 480, 1575, 375}}, 0);
+    makeArray(Option4, "Option4", 4, {{"True", 240, 480, 1815, 375}, {"False", 2880, 480, 1815, 375}}, 1);
+    makeArray(Option6, "Option6", 5, {{"True", 240, 480, 1815, 375}, {"False", 2880, 480, 1815, 375}}, 0);
+    makeArray(Option7, "Option7", 6,
+        {{"Untereinträgen Symbol \"Datei\" zuordnen", 240, 360, 4575, 375},
+            {"Untereinträgen Symbol \"Hilfe\" zuordnen", 240, 720, 4575, 375}},
+        1);
+
+    Text1 = new TextBox(this);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setGeometry(twipsRect(5280, 120, 7575, 6015));
+
+    Command1 = new QPushButton(QStringLiteral("Optionen zum Erstellen neuer Einträge"), this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command1->setGeometry(twipsRect(8160, 6240, 4695, 375));
+    Command1->setAutoDefault(false);
+
+    // tab order: the tree first (it has the focus when the window opens), the text, the button last
+    TreeView1->setFocus();
+    setTabOrder(TreeView1, Text1);
+    setTabOrder(Text1, Command1);
+
+    connect(TreeView1, &TreeView::NodeClick, this, &Form1::TreeView1_NodeClick);
+    connect(TreeView1, &TreeView::Expand, this, &Form1::TreeView1_Expand);
+    connect(TreeView1, &TreeView::Collapse, this, &Form1::TreeView1_Collapse);
+    connect(TreeView1, &TreeView::DblClick, this, &Form1::TreeView1_DblClick);
+    connect(Option1, &OptionButtonArray::Click, this, &Form1::Option1_Click);
+    connect(Option2, &OptionButtonArray::Click, this, &Form1::Option2_Click);
+    connect(Option3, &OptionButtonArray::Click, this, &Form1::Option3_Click);
+    connect(Option4, &OptionButtonArray::Click, this, &Form1::Option4_Click);
+    connect(Option5, &OptionButtonArray::Click, this, &Form1::Option5_Click);
+    connect(Option6, &OptionButtonArray::Click, this, &Form1::Option6_Click);
+    connect(Option7, &OptionButtonArray::Click, this, &Form1::Option7_Click);
+    connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
+}
+
+void Form1::Form_Load()
+{
+    TreeNodes *nodes = TreeView1->Nodes();
+    for (const TopicRow &row : topicRows) {
+        const QString key = QString::fromUtf8(row.key);
+        const QString text = QString::fromUtf8(row.text);
+        nodX = row.relativeKey ? nodes->add(QString::fromUtf8(row.relativeKey), row.relationship, key, text)
+                               : nodes->add(key, text);
+        nodX->setTag(QString::fromUtf8(row.tag));
+    }
+
+    const int count = nodes->count();
+    for (int i = 1; i <= count; ++i) {
+        TreeNode *node = nodes->item(i);
+        node->setImage(node->tagIs(u"up") ? QStringLiteral("hilfe") : QStringLiteral("geschlossen"));
+    }
+    nodes->item(1)->setBold(true);
+    nodes->item(1)->setExpanded(false);
+}
+
+void Form1::hidePanels()
+{
+    for (int i = Frame1.lBound(); i <= Frame1.uBound(); ++i) {
+        if (Frame1.item(i)->isVisible())
+            Frame1.item(i)->setVisible(false);
+    }
+}
+
+void Form1::TreeView1_NodeClick(TreeNode *node)
+{
+    if (node->tagIs(u"up") || node->tagIs(u"About")) {
+        Text1->setText(QString());
+        Text1->setFontBold(false);
+        hidePanels();
+        const QString key = node->key();
+        QString explanation;
+        if (key == u"ABOUT") {
+            Frame1.item(7)->setVisible(true);
+            Text1->setText(QStringLiteral("Brisolt für Ostelion"));
+        } else {
+            if (const std::optional<int> panel = topicPanel(key))
+                Frame1.item(*panel)->setVisible(true);
+            explanation = topicText(key);
+        }
+        if (!explanation.isEmpty())
+            Text1->setText(explanation);
+    } else {
+        Text1->setText(QString());
+        hidePanels();
+    }
+    id = qint16(node->index());
+}
+
+void Form1::TreeView1_Expand(TreeNode *node)
+{
+    node->setImage(QStringLiteral("offen"));
+}
+
+void Form1::TreeView1_Collapse(TreeNode *node)
+{
+    node->setImage(QStringLiteral("geschlossen"));
+}
+
+void Form1::Option1_Click(int index)
+{
+    TreeView1->setStyle(index);
+}
+
+void Form1::Option2_Click(int index)
+{
+    TreeView1->setLineStyle(index);
+}
+
+void Form1::Option3_Click(int index)
+{
+    TreeView1->setLabelEdit(index);
+}
+
+void Form1::Option4_Click(int index)
+{
+    TreeView1->setHideSelection(index == 0);
+}
+
+void Form1::Option5_Click(int index)
+{
+    TreeView1->setSingleSel(index == 0);
+}
+
+void Form1::Option6_Click(int index)
+{
+    TreeView1->setHotTracking(index == 0);
+}
+
+void Form1::Option7_Click(int index)
+{
+    QString image;
+    if (index == 0)
+        image = QStringLiteral("text");
+    else if (index == 1)
+        image = QStringLiteral("hilfe");
+    else
+        return;
+    TreeNodes *nodes = TreeView1->Nodes();
+    const int count = nodes->count();
+    for (int i = 1; i <= count; ++i) {
+        if (nodes->item(i)->tagIs(u"up"))
+            nodes->item(i)->setImage(image);
+    }
+}
+
+void Form1::Command1_Click()
+{
+    Text1->setText(QString());
+    Text1->setText(insertionDemoText());
+    TreeNodes *nodes = TreeView1->Nodes();
+    for (const InsertionPass &pass : insertionPasses) {
+        m_dialogs->messageBox(QString::fromUtf8(pass.firstPrompt), Dialogs::vbOKOnly);
+        nodX = nodes->add(QStringLiteral("ABOUT"), pass.relationship, QStringLiteral("Test"),
+            QStringLiteral("neuer Eintrag"), QStringLiteral("hilfe"));
+        // the about entry and a free "Test" key always exist here; stay safe all the same
+        if (!nodX)
+            continue;
+        nodX->setSelected(true);
+        m_dialogs->messageBox(QString::fromUtf8(pass.secondPrompt), Dialogs::vbOKOnly);
+        nodes->remove(nodX->index());
+        nodX = nullptr;
+    }
+}
+
+void Form1::TreeView1_DblClick()
+{
+    TreeNodes *nodes = TreeView1->Nodes();
+    // before the first click id names no node: a double-click then does nothing
+    TreeNode *node = nodes->item(id);
+    if (!node || node->key() != u"THEMA04")
+        return;
+    Text1->setText(QString());
+    Text1->setFontBold(false);
+    hidePanels();
+    const QString label = node->text();
+    const QString answer = m_dialogs->inputBox(QStringLiteral("Ändern der Bezeichnung des aktuellen Eintrags"),
+        QStringLiteral("ÄNDERUNG"), label);
+    if (!answer.isEmpty())
+        node->setText(answer);
+    Text1->setText(renameDemoText());
+}
