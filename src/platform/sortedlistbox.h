@@ -7,6 +7,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <set>
 #include <vector>
 
 // A list box with Sorted set, used only to put names in order: it is never shown. Every item is a
@@ -30,6 +31,9 @@ public:
     int listCount() const { return int(m_items.size()); }
     void clear();
 
+    // Stays hidden whatever a parent or caller asks.
+    void setVisible(bool visible) override;
+
     // The collation the list sorts by; the same in every instance.
     static QCollator collator();
 
@@ -39,8 +43,14 @@ private:
         QByteArray name;
         QCollatorSortKey key;
     };
-    static bool lessThan(const Item &a, const Item &b);
+    struct Less {
+        bool operator()(const Item &a, const Item &b) const;
+    };
+    const Item *itemAt(int index) const;
 
     QCollator m_collator;
-    std::vector<Item> m_items;
+    std::multiset<Item, Less> m_items;
+    // Position -> item, rebuilt on the first read after a change: a pass adds every name, then reads.
+    mutable std::vector<const Item *> m_positions;
+    mutable bool m_positionsValid = true;
 };

@@ -56,6 +56,10 @@ public:
     // Number of direct children.
     int children() const { return int(m_children.size()); }
     const std::vector<TreeNode *> &childNodes() const { return m_children; }
+    // True when node lies somewhere below this node.
+    bool isAncestorOf(const TreeNode *node) const;
+    // 0 for a top-level node.
+    int depth() const;
 
     // The real file-system path behind the node, for trees that show directories (role "path").
     QByteArray path() const { return m_path; }

@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+class FileSystem;
+class SortedListBox;
+
+// One slot of a scan buffer: the label shown (upper case for directories, lower case for files) and
+// the exact name bytes every file-system call uses. An empty slot has both empty.
+struct ScanName {
+    QString label;
+    QByteArray name;
+
+    bool isEmpty() const { return label.isEmpty(); }
+    friend bool operator==(const ScanName &, const ScanName &) = default;
+};
+
+// The buffers of one directory scan. dirNames always has dirCapacity slots and fileNames
+// fileCapacity; the slots after the stored names stay empty. A count counts every result of its kind,
+// also those that did not fit; it stops at countLimit.
+struct ScanResult {
+    QList<ScanName> dirNames;
+    int dirCount = 0;
+    QList<ScanName> fileNames;
+    int fileCount = 0;
+
+    ScanResult();
+};
+
+// Reads one directory into the two buffers and sorts them through the hidden sorted list.
+//
+// The enumeration's closing empty result is classified like every entry; its attribute query reads
+// the directory itself, so it lands in dirNames as an empty slot and counts in dirCount. An entry
+// whose attributes cannot be read counts as a directory. "." and ".." are passed over. A directory
+// that cannot be read yields dirCount 1, fileCount 0 and no name.
+class DirectoryScan {
+public:
+    static constexpr int dirCapacity = 151;
+    static constexpr int fileCapacity = 2001;
+    static constexpr int countLimit = 32767;
+    static constexpr int attributeMask = 22; // directory 16 + system 4 + hidden 2
+
+    // The scan and both sort passes (directories first, then files), as every handler runs them.
+    static ScanResult run(FileSystem &fs, SortedListBox &list, const QByteArray &dirPath);
+
+    // The scan alone: the buffers in the order the enumeration returned the entries.
+    static ScanResult scan(FileSystem &fs, const QByteArray &dirPath);
+    // Sorts the names before the first empty slot in place; the slots from there on stay as they are.
+    // Leaves these names in the list until its next pass.
+    static void sortPass(SortedListBox &list, QList<ScanName> &buffer);
+};

@@ -1,0 +1,374 @@
+// SPDX-License-Identifier: MIT
+#include "form1.h"
+
+#include "dialogs.h"
+#include "directoryscan.h"
+#include "drivelistbox.h"
+#include "imagelist.h"
+#include "listview.h"
+#include "posixfilesystem.h"
+#include "redrawlock.h"
+#include "shellopener.h"
+#include "sortedlistbox.h"
+#include "toolbar.h"
+#include "treeview.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+
+namespace {
+
+// Designer positions are in twips; the window is laid out at 96 dots per inch, 15 twips a pixel.
+constexpr int px(int twips)
+{
+    return twips / 15;
+}
+
+QRect twipsRect(int left, int top, int width, int height)
+{
+    return QRect(px(left), px(top), px(width), px(height));
+}
+
+QFont formFont(bool bold = false)
+{
+    QFont font(QStringLiteral("Verdana"));
+    font.setFamilies({QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans")});
+    font.setPointSizeF(8.25);
+    font.setBold(bold);
+    return font;
+}
+
+// The system locale's short date, always with a four-digit year, and the time with seconds.
+QString dateTimeText(const QDateTime &when)
+{
+    const QLocale locale = QLocale::system();
+    QString date = locale.dateFormat(QLocale::ShortFormat);
+    if (!date.contains(QLatin1String("yyyy")))
+        date.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    QString time = locale.timeFormat(QLocale::ShortFormat);
+    if (!time.contains(QLatin1Char('s')))
+        time.replace(QLatin1String("mm"), QLatin1String("mm:ss"));
+    return locale.toString(when, date + QLatin1Char(' ') + time);
+}
+
+// The exact name at the end of a real path.
+QByteArray lastName(const QByteArray &path)
+{
+    return path.mid(path.lastIndexOf('/') + 1);
+}
+
+const QString verzeichnis = QStringLiteral("Verzeichnis");
+const QString laufwerk = QStringLiteral("Laufwerk");
+
+} // namespace
+
+Form1::Form1(const Services &services, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+              | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    , m_fs(services.fileSystem)
+    , m_dialogs(services.dialogs)
+    , m_opener(services.opener)
+{
+    if (!m_fs) {
+        m_ownFileSystem = std::make_unique<PosixFileSystem>();
+        m_fs = m_ownFileSystem.get();
+    }
+    if (!m_dialogs) {
+        m_ownDialogs = std::make_unique<QtDialogs>(this);
+        m_dialogs = m_ownDialogs.get();
+    }
+    if (!m_opener) {
+        m_ownOpener = std::make_unique<ShellOpener>();
+        m_opener = m_ownOpener.get();
+    }
+    createControls();
+    if (services.drives)
+        Drive1->setDriveSource(services.drives);
+    // the drive that holds the current directory, else the first one
+    Drive1->setDrive(QDir::currentPath());
+    Form_Load();
+}
+
+Form1::~Form1() = default;
+
+void Form1::setMousePointer(int pointer)
+{
+    m_mousePointer = pointer;
+    if (pointer == 11)
+        setCursor(Qt::WaitCursor);
+    else if (pointer == 1)
+        setCursor(Qt::ArrowCursor);
+    else
+        unsetCursor();
+}
+
+void Form1::createControls()
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("TreeView/ListView Control zur Darstellung von Verzeichnis/Dateistrukturen"));
+    setFixedSize(px(11160), px(9495));
+    move(px(1395), px(1515));
+
+    ImageList1 = new ImageList(QSize(16, 16), this);
+    ImageList1->setObjectName(QStringLiteral("ImageList1"));
+    const struct {
+        const char *key;
+        const char *file;
+    } smallImages[] = {{"geschlossen", "geschlossen"}, {"offen", "offen"}, {"datei", "datei16"}, {"FDD", "FDD"},
+        {"HDD", "HDD"}, {"NetzHDD", "NetzHDD"}, {"view_4", "view_4"}, {"view_3", "view_3"}, {"view_1", "view_1"},
+        {"view_2", "view_2"}};
+    for (const auto &image : smallImages)
+        ImageList1->add(QString::fromLatin1(image.key), QStringLiteral(":/browser/%1.xpm").arg(QLatin1String(image.file)));
+    ImageList2 = new ImageList(QSize(32, 32), this);
+    ImageList2->setObjectName(QStringLiteral("ImageList2"));
+    ImageList2->add(QStringLiteral("datei"), QStringLiteral(":/browser/datei32.xpm"));
+
+    TreeView1 = new TreeView(this);
+    TreeView1->setObjectName(QStringLiteral("TreeView1"));
+    TreeView1->setGeometry(twipsRect(120, 480, 4335, 8895));
+    TreeView1->setFont(formFont());
+    TreeView1->setImageList(ImageList1);
+    TreeView1->setPathSeparator(QStringLiteral("\\"));
+    // pictures and plus/minus signs, so that every directory can be opened with the mouse
+    TreeView1->setStyle(7);
+    TreeView1->setLineStyle(TreeView::tvwRootLines);
+    TreeView1->setLabelEdit(TreeView::tvwManual);
+    TreeView1->setSingleSel(false);
+    TreeView1->setHideSelection(false);
+    TreeView1->setHotTracking(false);
+
+    List1 = new SortedListBox(this);
+    List1->setObjectName(QStringLiteral("List1"));
+    List1->setGeometry(twipsRect(11400, 9000, 375, 450));
+    List1->setVisible(false);
+
+    Drive1 = new DriveListBox(this);
+    Drive1->setObjectName(QStringLiteral("Drive1"));
+    Drive1->setGeometry(twipsRect(120, 80, 4335, 315));
+    Drive1->setFont(formFont(true));
+
+    ListView1 = new ListView(this);
+    ListView1->setObjectName(QStringLiteral("ListView1"));
+    ListView1->setGeometry(twipsRect(4560, 75, 6135, 9300));
+    ListView1->setFont(formFont());
+    ListView1->setIcons(ImageList2);
+    ListView1->setSmallIcons(ImageList1);
+    ListView1->columnHeaders()->add(QStringLiteral("Dateiname"), px(2800));
+    ListView1->columnHeaders()->add(QStringLiteral("Datum"), px(2000));
+    ListView1->columnHeaders()->add(QStringLiteral("Größe"), px(1200), Qt::AlignRight);
+    ListView1->setView(ListView::lvwReport);
+
+    Toolbar1 = new Toolbar(this);
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    Toolbar1->setImageList(ImageList1);
+    Toolbar1->addButton(QStringLiteral("listprop1"), QStringLiteral("view_1"));
+    Toolbar1->addButton(QStringLiteral("listprop2"), QStringLiteral("view_2"));
+    Toolbar1->addButton(QStringLiteral("listprop3"), QStringLiteral("view_3"));
+    Toolbar1->addButton(QStringLiteral("listprop4"), QStringLiteral("view_4"));
+    // docked at the right edge over the full client height
+    Toolbar1->setGeometry(width() - px(420), 0, px(420), height());
+    Toolbar1->setChecked(ListView1->view() + 1);
+
+    // tab order: the tree first (it has the focus when the window opens), then the drive list, the
+    // file list and the toolbar; the hidden list never takes the focus
+    TreeView1->setFocus();
+    setTabOrder(TreeView1, Drive1);
+    setTabOrder(Drive1, ListView1);
+    setTabOrder(ListView1, Toolbar1);
+
+    connect(Drive1, &DriveListBox::Change, this, &Form1::Drive1_Change);
+    connect(TreeView1, &TreeView::NodeClick, this, &Form1::TreeView1_NodeClick);
+    connect(TreeView1, &TreeView::Expand, this, &Form1::TreeView1_Expand);
+    connect(TreeView1, &TreeView::Collapse, this, &Form1::TreeView1_Collapse);
+    connect(ListView1, &ListView::DblClick, this, &Form1::ListView1_DblClick);
+    connect(Toolbar1, &Toolbar::ButtonClick, this, &Form1::Toolbar1_ButtonClick);
+}
+
+void Form1::Form_Load()
+{
+    loadDrive(false);
+}
+
+void Form1::Drive1_Change()
+{
+    loadDrive(true);
+}
+
+void Form1::loadDrive(bool change)
+{
+    std::optional<RedrawLock> lock;
+    if (change) {
+        lock.emplace(this);
+        TreeView1->Nodes()->clear();
+        nodX = nullptr;
+        ListView1->listItems()->clear();
+        selectedPath.clear();
+    }
+
+    // the drive is its mount point; every file-system call goes by its exact bytes
+    const QString drive = Drive1->drive();
+    const QByteArray root = QFile::encodeName(drive);
+
+    keyCounter = 1;
+    // "A" and the number with the blank a non-negative number gets: "A 1"
+    TreeNode *added = TreeView1->Nodes()->add(QStringLiteral("A %1").arg(keyCounter), drive, QStringLiteral("HDD"));
+    if (added) {
+        nodX = added;
+        nodX->setPath(root);
+        nodX->setTag(laufwerk);
+        nodX->setBold(true);
+    }
+
+    // a drive that is not ready yields no name: the drive node stays alone
+    const ScanResult scan = root.isEmpty() ? ScanResult() : DirectoryScan::run(*m_fs, *List1, root);
+
+    for (int i = 0; i < scan.dirCount; ++i) {
+        const bool stored = i < scan.dirNames.size();
+        if (stored && scan.dirNames[i].isEmpty())
+            continue;
+        ++keyCounter;
+        // past the capacity the slot cannot be read: only the count above takes effect
+        if (stored && nodX) {
+            const ScanName &dir = scan.dirNames[i];
+            TreeNode *driveNode = nodX->root();
+            if (TreeNode *child = TreeView1->Nodes()->add(driveNode, tvwChild,
+                    QStringLiteral("V%1%2").arg(dir.label).arg(keyCounter), dir.label,
+                    QStringLiteral("geschlossen"))) {
+                nodX = child;
+                nodX->setPath(FileSystem::joinPath(driveNode->path(), dir.name));
+            }
+        }
+        if (nodX)
+            nodX->setTag(verzeichnis);
+    }
+
+    if (change)
+        ListView1->listItems()->clear();
+    listFiles(scan, nodX ? nodX->root()->path() : root);
+
+    if (change) {
+        lock.reset();
+        TreeView1->setFocus();
+    }
+}
+
+void Form1::listFiles(const ScanResult &scan, const QByteArray &dirPath)
+{
+    ListItems *items = ListView1->listItems();
+    const int stored = std::min<int>(scan.fileCount, int(scan.fileNames.size()));
+    for (int i = 0; i < stored; ++i) {
+        const ScanName &file = scan.fileNames[i];
+        if (file.isEmpty())
+            continue;
+        ListItem *item = items->add(file.label, QStringLiteral("datei"), QStringLiteral("datei"));
+        const QByteArray path = FileSystem::joinPath(dirPath, file.name);
+        item->setPath(path);
+        // a date or size that cannot be read leaves its column empty
+        if (const std::optional<QDateTime> when = m_fs->fileDateTime(path))
+            item->setSubItem(1, dateTimeText(*when));
+        if (const std::optional<qint64> length = m_fs->fileLength(path))
+            item->setSubItem(2, QString::number(*length));
+    }
+}
+
+void Form1::TreeView1_NodeClick(TreeNode *node)
+{
+    selectedPath = node->path();
+    setMousePointer(11);
+    {
+        RedrawLock lock(this);
+        ListView1->listItems()->clear();
+        if (node->tagIs(verzeichnis) || node->tagIs(laufwerk)) {
+            const ScanResult scan = DirectoryScan::run(*m_fs, *List1, node->path());
+            if (node->children() == 0) {
+                int childrenAdded = 0;
+                for (int i = 0; i < scan.dirCount; ++i) {
+                    const bool stored = i < scan.dirNames.size();
+                    if (stored && scan.dirNames[i].isEmpty())
+                        continue;
+                    ++keyCounter;
+                    if (stored) {
+                        const ScanName &dir = scan.dirNames[i];
+                        if (TreeNode *child = TreeView1->Nodes()->add(node->key(), tvwChild,
+                                QStringLiteral("V%1%2").arg(dir.label).arg(keyCounter), dir.label,
+                                QStringLiteral("geschlossen"))) {
+                            nodX = child;
+                            nodX->setPath(FileSystem::joinPath(node->path(), dir.name));
+                            ++childrenAdded;
+                        }
+                    }
+                    if (nodX)
+                        nodX->setTag(verzeichnis);
+                }
+                // the last child added is selected, so the clicked node opens and shows it; when
+                // nothing was added nothing is selected
+                if (childrenAdded > 0) {
+                    nodX->setSelected(true);
+                    ListView1->listItems()->clear();
+                }
+            }
+            listFiles(scan, node->path());
+        }
+        setMousePointer(1);
+    }
+}
+
+void Form1::TreeView1_Expand(TreeNode *node)
+{
+    if (!node->tagIs(laufwerk))
+        node->setImage(QStringLiteral("offen"));
+}
+
+void Form1::TreeView1_Collapse(TreeNode *node)
+{
+    if (!node->tagIs(laufwerk))
+        node->setImage(QStringLiteral("geschlossen"));
+}
+
+void Form1::Toolbar1_ButtonClick(int index)
+{
+    ListView1->setView(index - 1);
+    Toolbar1->setChecked(index);
+}
+
+void Form1::ListView1_DblClick()
+{
+    // a double-click on an empty part of the list, or without a selected item, opens nothing
+    ListItem *item = ListView1->selectedItem();
+    if (!item || !ListView1->dblClickItem())
+        return;
+    QByteArray dir = selectedPath;
+    if (dir.isEmpty()) {
+        TreeNode *first = TreeView1->Nodes()->item(1);
+        if (!first)
+            return;
+        dir = first->root()->path();
+    }
+    // the item's exact name, not its lower-cased label
+    const QByteArray name = lastName(item->path());
+    QByteArray path = dir;
+    if (!path.endsWith('/'))
+        path += '/';
+    ShellOpenFile(QStringLiteral("Datei"), path + name);
+}
+
+void Form1::ShellOpenFile(const QString &kind, const QByteArray &path)
+{
+    if (kind != u"Datei")
+        return;
+    // split at the last "/": the directory before it (a volume's root keeps its "/"), the file after it
+    const qsizetype p = path.lastIndexOf('/');
+    QByteArray directory = path.left(p);
+    while (directory.endsWith('/') && directory.size() > 1)
+        directory.chop(1);
+    if (directory.isEmpty())
+        directory = "/";
+    const QByteArray file = path.mid(p + 1);
+    const QByteArray fullPath = FileSystem::joinPath(directory, file);
+
+    const int result = m_opener->open(fullPath, directory);
+    if (result == ShellOpener::NoAssociation)
+        m_dialogs->messageBox(QStringLiteral("Mit dieser Datei ist keine Anwendung verknüpft."), Dialogs::vbInformation);
+    // every other failure of the launch stays silent
+}

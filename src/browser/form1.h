@@ -1,0 +1,79 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QByteArray>
+#include <QWidget>
+
+#include <memory>
+
+class Dialogs;
+class DriveListBox;
+class DriveSource;
+class FileSystem;
+class ImageList;
+class ListView;
+class ShellOpener;
+class SortedListBox;
+class Toolbar;
+class TreeNode;
+class TreeView;
+struct ScanResult;
+
+// The browser window: drive list, directory tree filled one level per click, file list with four
+// views, and opening a file with its default application.
+class Form1 : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(Form1)
+    // 11 hourglass, 1 arrow, 0 the default pointer
+    Q_PROPERTY(int MousePointer READ mousePointer WRITE setMousePointer)
+
+public:
+    // What the window reaches outside itself; every null member is the real thing.
+    struct Services {
+        FileSystem *fileSystem = nullptr;
+        DriveSource *drives = nullptr;
+        Dialogs *dialogs = nullptr;
+        ShellOpener *opener = nullptr;
+    };
+
+    explicit Form1(const Services &services = {}, QWidget *parent = nullptr);
+    ~Form1() override;
+
+    DriveListBox *Drive1 = nullptr;
+    TreeView *TreeView1 = nullptr;
+    ListView *ListView1 = nullptr;
+    Toolbar *Toolbar1 = nullptr;
+    SortedListBox *List1 = nullptr;
+    ImageList *ImageList1 = nullptr;
+    ImageList *ImageList2 = nullptr;
+
+    // the form-level variables the handlers share
+    qint32 keyCounter = 0;
+    TreeNode *nodX = nullptr;
+    // the real path of the node clicked last; empty until the first click and after a drive change
+    QByteArray selectedPath;
+
+    int mousePointer() const { return m_mousePointer; }
+    void setMousePointer(int pointer);
+
+private:
+    void createControls();
+    void Form_Load();
+    void Drive1_Change();
+    void loadDrive(bool change);
+    void TreeView1_NodeClick(TreeNode *node);
+    void TreeView1_Expand(TreeNode *node);
+    void TreeView1_Collapse(TreeNode *node);
+    void ListView1_DblClick();
+    void Toolbar1_ButtonClick(int index);
+    void ShellOpenFile(const QString &kind, const QByteArray &path);
+    void listFiles(const ScanResult &scan, const QByteArray &dirPath);
+
+    std::unique_ptr<FileSystem> m_ownFileSystem;
+    std::unique_ptr<Dialogs> m_ownDialogs;
+    std::unique_ptr<ShellOpener> m_ownOpener;
+    FileSystem *m_fs;
+    Dialogs *m_dialogs;
+    ShellOpener *m_opener;
+    int m_mousePointer = 0;
+};

@@ -1,0 +1,13 @@
+// SPDX-License-Identifier: MIT
+#include "form1.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("dorvane"));
+    Form1 form;
+    form.show();
+    return app.exec();
+}

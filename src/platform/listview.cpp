@@ -1,0 +1,398 @@
+// SPDX-License-Identifier: MIT
+#include "listview.h"
+
+#include "imagelist.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QListView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QTextLayout>
+#include <QTreeView>
+
+namespace {
+
+constexpr int LargeIcon = 32;
+constexpr int SmallIcon = 16;
+constexpr int LargeCellWidth = 76; // room for a picture and a label of two short lines
+constexpr int MinSmallCellWidth = 60;
+constexpr int MaxSmallCellWidth = 320;
+
+bool isOpenKey(const QKeyEvent *event)
+{
+    return (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+            && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
+
+// Draws an item the classic way: only the label is highlighted, the picture stays as it is. In view 0
+// the picture sits centred above a label of at most two lines; in views 1 and 2 beside a one-line label.
+class IconsDelegate : public QStyledItemDelegate {
+public:
+    explicit IconsDelegate(QObject *parent)
+        : QStyledItemDelegate(parent)
+    {
+    }
+
+    void setLarge(bool large) { m_large = large; }
+    void setCellSize(const QSize &size) { m_cell = size; }
+
+    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override { return m_cell; }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QRect cell = option.rect;
+        const bool selected = opt.state & QStyle::State_Selected;
+        const bool active = opt.state & QStyle::State_Active;
+        const QPalette::ColorGroup group = active ? QPalette::Active : QPalette::Inactive;
+        const QIcon icon = qvariant_cast<QIcon>(index.data(Qt::DecorationRole));
+        const QString text = opt.text;
+        const QFontMetrics fm(opt.font);
+        painter->save();
+        painter->setFont(opt.font);
+
+        QRect textRect;
+        QStringList lines;
+        if (m_large) {
+            const QRect pictureRect(cell.left() + (cell.width() - LargeIcon) / 2, cell.top() + 2, LargeIcon,
+                    LargeIcon);
+            icon.paint(painter, pictureRect, Qt::AlignCenter, selected ? QIcon::Selected : QIcon::Normal);
+            const int maxWidth = cell.width() - 4;
+            lines = wrap(text, opt.font, maxWidth, 2);
+            int width = 0;
+            for (const QString &line : lines)
+                width = qMax(width, fm.horizontalAdvance(line));
+            width += 4;
+            textRect = QRect(cell.left() + (cell.width() - width) / 2, pictureRect.bottom() + 3, width,
+                    int(lines.size()) * fm.lineSpacing() + 2);
+        } else {
+            const QRect pictureRect(cell.left() + 1, cell.top() + (cell.height() - SmallIcon) / 2, SmallIcon,
+                    SmallIcon);
+            icon.paint(painter, pictureRect, Qt::AlignCenter, selected ? QIcon::Selected : QIcon::Normal);
+            const int left = pictureRect.right() + 3;
+            const int maxWidth = cell.right() - left - 4;
+            lines = QStringList{fm.elidedText(text, Qt::ElideRight, maxWidth)};
+            textRect = QRect(left, cell.top(), fm.horizontalAdvance(lines.first()) + 4, cell.height());
+        }
+
+        if (selected) {
+            painter->fillRect(textRect, opt.palette.brush(group, QPalette::Highlight));
+            painter->setPen(opt.palette.color(group, QPalette::HighlightedText));
+        } else {
+            painter->setPen(opt.palette.color(group, QPalette::Text));
+        }
+        const int align = m_large ? Qt::AlignHCenter : Qt::AlignLeft;
+        int y = textRect.top() + (m_large ? 1 : (textRect.height() - fm.height()) / 2);
+        for (const QString &line : lines) {
+            painter->drawText(QRect(textRect.left() + 2, y, textRect.width() - 4, fm.height()),
+                    align | Qt::AlignVCenter | Qt::TextSingleLine, line);
+            y += fm.lineSpacing();
+        }
+        if (opt.state & QStyle::State_HasFocus) {
+            QStyleOptionFocusRect focus;
+            focus.QStyleOption::operator=(opt);
+            focus.rect = textRect;
+            focus.backgroundColor = opt.palette.color(group, selected ? QPalette::Highlight : QPalette::Base);
+            QApplication::style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, opt.widget);
+        }
+        painter->restore();
+    }
+
+private:
+    // Breaks the label into at most maxLines lines at word boundaries, eliding the last one.
+    static QStringList wrap(const QString &text, const QFont &font, int width, int maxLines)
+    {
+        QStringList lines;
+        const QFontMetrics fm(font);
+        QTextLayout layout(text, font);
+        QTextOption option(Qt::AlignHCenter);
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (;;) {
+            QTextLine line = layout.createLine();
+            if (!line.isValid())
+                break;
+            line.setLineWidth(width);
+            if (lines.size() == maxLines - 1) {
+                lines.append(fm.elidedText(text.mid(line.textStart()), Qt::ElideRight, width));
+                break;
+            }
+            lines.append(text.mid(line.textStart(), line.textLength()).trimmed());
+        }
+        layout.endLayout();
+        if (lines.isEmpty())
+            lines.append(QString());
+        return lines;
+    }
+
+    bool m_large = true;
+    QSize m_cell = QSize(LargeCellWidth, 64);
+};
+
+} // namespace
+
+// Views 0 to 2: one QListView set up for each.
+class ListView::IconsView : public QListView {
+public:
+    explicit IconsView(ListView *owner)
+        : QListView(owner)
+        , m_owner(owner)
+    {
+    }
+
+    IconsDelegate *iconsDelegate() const { return static_cast<IconsDelegate *>(itemDelegate()); }
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent *event) override
+    {
+        QListView::mouseDoubleClickEvent(event);
+        if (event->button() == Qt::LeftButton)
+            Q_EMIT m_owner->DblClick();
+    }
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (isOpenKey(event) && m_owner->selectedItem()) {
+            Q_EMIT m_owner->DblClick();
+            event->accept();
+            return;
+        }
+        QListView::keyPressEvent(event);
+    }
+
+private:
+    ListView *m_owner;
+};
+
+// View 3: a row per item under the column headers.
+class ListView::ReportView : public QTreeView {
+public:
+    explicit ReportView(ListView *owner)
+        : QTreeView(owner)
+        , m_owner(owner)
+    {
+    }
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent *event) override
+    {
+        // QTreeView would expand on a double-click; an item has nothing to expand
+        QAbstractItemView::mouseDoubleClickEvent(event);
+        if (event->button() == Qt::LeftButton)
+            Q_EMIT m_owner->DblClick();
+    }
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (isOpenKey(event) && m_owner->selectedItem()) {
+            Q_EMIT m_owner->DblClick();
+            event->accept();
+            return;
+        }
+        QTreeView::keyPressEvent(event);
+    }
+
+private:
+    ListView *m_owner;
+};
+
+ListView::ListView(QWidget *parent)
+    : QStackedWidget(parent)
+    , m_headers(new ColumnHeaders(this))
+    , m_items(new ListItems(m_headers, this))
+    , m_iconsView(new IconsView(this))
+    , m_reportView(new ReportView(this))
+{
+    m_iconsView->setItemDelegate(new IconsDelegate(m_iconsView));
+    m_iconsView->setModel(m_items);
+    m_iconsView->setModelColumn(0);
+    m_iconsView->setUniformItemSizes(true);
+    m_iconsView->setLayoutMode(QListView::Batched);
+    m_iconsView->setBatchSize(2000);
+    m_iconsView->setMovement(QListView::Static);
+    m_iconsView->setResizeMode(QListView::Adjust);
+    m_iconsView->setWrapping(true);
+    m_iconsView->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_iconsView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_iconsView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_iconsView->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_iconsView->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+
+    m_reportView->setModel(m_items);
+    // both views work on one selection, so switching keeps the selection and the current item
+    QItemSelectionModel *own = m_reportView->selectionModel();
+    m_reportView->setSelectionModel(m_iconsView->selectionModel());
+    delete own;
+    m_reportView->setRootIsDecorated(false);
+    m_reportView->setItemsExpandable(false);
+    m_reportView->setUniformRowHeights(true);
+    m_reportView->setAllColumnsShowFocus(true);
+    m_reportView->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_reportView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_reportView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_reportView->setIconSize(QSize(SmallIcon, SmallIcon));
+    m_reportView->setTextElideMode(Qt::ElideRight);
+    QHeaderView *header = m_reportView->header();
+    header->setStretchLastSection(false);
+    header->setSectionsMovable(false);
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    for (int column = 0; column < ListItems::ColumnCount; ++column)
+        applyColumn(column + 1);
+    connect(header, &QHeaderView::sectionResized, this, [this](int logical, int, int newSize) {
+        m_headers->setWidth(logical + 1, newSize);
+    });
+
+    addWidget(m_iconsView);
+    addWidget(m_reportView);
+
+    connect(m_headers, &ColumnHeaders::headerAdded, this, &ListView::applyColumn);
+    connect(m_headers, &ColumnHeaders::widthChanged, this, [this](int index, int width) {
+        if (m_reportView->header()->sectionSize(index - 1) != width)
+            m_reportView->header()->resizeSection(index - 1, width);
+    });
+    connect(m_items, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex &, int first, int last) { widenGridFor(first, last); });
+    connect(m_items, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
+                if (topLeft.column() == 0)
+                    widenGridFor(topLeft.row(), bottomRight.row());
+            });
+    connect(m_items, &QAbstractItemModel::modelReset, this, [this] {
+        m_widestText = 0;
+        updateGrid();
+    });
+
+    applyView();
+}
+
+ListView::~ListView() = default;
+
+void ListView::setIcons(ImageList *icons)
+{
+    m_icons = icons;
+    m_items->setIcons(icons);
+}
+
+void ListView::setSmallIcons(ImageList *smallIcons)
+{
+    m_smallIcons = smallIcons;
+    m_items->setSmallIcons(smallIcons);
+}
+
+void ListView::setView(int view)
+{
+    if (view < lvwIcon || view > lvwReport || view == m_view)
+        return;
+    m_view = view;
+    applyView();
+    Q_EMIT viewChanged(m_view);
+}
+
+void ListView::applyView()
+{
+    const bool hadFocus = currentView()->hasFocus() || m_iconsView->hasFocus() || m_reportView->hasFocus();
+    if (m_view == lvwReport) {
+        setCurrentWidget(m_reportView);
+    } else {
+        // the same QListView serves views 0 to 2; its settings make the difference
+        m_iconsView->setViewMode(m_view == lvwIcon ? QListView::IconMode : QListView::ListMode);
+        m_iconsView->setMovement(QListView::Static);
+        m_iconsView->setFlow(m_view == lvwList ? QListView::TopToBottom : QListView::LeftToRight);
+        m_iconsView->setWrapping(true);
+        m_iconsView->setResizeMode(QListView::Adjust);
+        const int size = m_view == lvwIcon ? LargeIcon : SmallIcon;
+        m_iconsView->setIconSize(QSize(size, size));
+        m_iconsView->iconsDelegate()->setLarge(m_view == lvwIcon);
+        updateGrid();
+        setCurrentWidget(m_iconsView);
+    }
+    QAbstractItemView *shown = currentView();
+    setFocusProxy(shown);
+    if (hadFocus)
+        shown->setFocus();
+    const QModelIndex current = shown->selectionModel()->currentIndex();
+    if (current.isValid())
+        shown->scrollTo(current);
+}
+
+void ListView::applyColumn(int index)
+{
+    const int column = index - 1;
+    if (column < 0 || column >= ListItems::ColumnCount)
+        return;
+    const bool present = index <= m_headers->count();
+    m_reportView->setColumnHidden(column, !present);
+    if (present)
+        m_reportView->header()->resizeSection(column, m_headers->item(index).width);
+}
+
+void ListView::widenGridFor(int first, int last)
+{
+    const QFontMetrics fm(m_iconsView->font());
+    int widest = m_widestText;
+    for (int row = first; row <= last; ++row) {
+        if (const ListItem *it = m_items->item(row + 1))
+            widest = qMax(widest, fm.horizontalAdvance(it->text()));
+    }
+    if (widest != m_widestText) {
+        m_widestText = widest;
+        if (m_view == lvwSmallIcon || m_view == lvwList)
+            updateGrid();
+    }
+}
+
+void ListView::updateGrid()
+{
+    const QFontMetrics fm(m_iconsView->font());
+    QSize cell;
+    if (m_view == lvwIcon) {
+        cell = QSize(LargeCellWidth, 2 + LargeIcon + 3 + 2 * fm.lineSpacing() + 6);
+    } else {
+        const int width = qBound(MinSmallCellWidth, 1 + SmallIcon + 3 + m_widestText + 4 + 8, MaxSmallCellWidth);
+        cell = QSize(width, qMax(SmallIcon + 2, fm.height() + 2));
+    }
+    if (m_iconsView->gridSize() == cell)
+        return;
+    m_iconsView->iconsDelegate()->setCellSize(cell);
+    m_iconsView->setGridSize(cell);
+}
+
+ListItem *ListView::selectedItem() const
+{
+    const QModelIndexList selected = m_iconsView->selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? nullptr : m_items->itemFromIndex(selected.first());
+}
+
+void ListView::setSelectedItem(ListItem *item)
+{
+    QItemSelectionModel *selection = m_iconsView->selectionModel();
+    const QModelIndex index = m_items->indexOf(item);
+    if (!index.isValid()) {
+        selection->clearSelection();
+        return;
+    }
+    selection->setCurrentIndex(index,
+            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    currentView()->scrollTo(index);
+}
+
+QAbstractItemView *ListView::currentView() const
+{
+    return m_view == lvwReport ? static_cast<QAbstractItemView *>(m_reportView)
+                               : static_cast<QAbstractItemView *>(m_iconsView);
+}
+
+ListItem *ListView::itemAt(const QPoint &viewportPos) const
+{
+    return m_items->itemFromIndex(currentView()->indexAt(viewportPos));
+}
+
+QRect ListView::itemRect(const ListItem *item) const
+{
+    const QModelIndex index = m_items->indexOf(item);
+    return index.isValid() ? currentView()->visualRect(index) : QRect();
+}

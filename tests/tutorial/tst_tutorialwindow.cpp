@@ -1,0 +1,474 @@
+// SPDX-License-Identifier: MIT
+#include "form1.h"
+
+#include "imagelist.h"
+#include "label.h"
+#include "optionbuttonarray.h"
+#include "scripteddialogs.h"
+#include "textbox.h"
+#include "topicdata.h"
+#include "treeview.h"
+
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTest>
+
+class TstTutorialWindow : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<ScriptedDialogs> m_dialogs;
+    std::unique_ptr<Form1> m_form;
+
+    TreeNode *node(const QString &key) const { return m_form->TreeView1->Nodes()->item(key); }
+    // Clicks the node's label with the mouse, opening its ancestors first as a user would.
+    void clickNode(const QString &key);
+    void clickButton(QAbstractButton *button);
+    int visiblePanel() const; // -1 when none, -2 when more than one
+    QStringList keysInIndexOrder() const;
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void startsWithCollapsedTreeHiddenPanelsAndEmptyText();
+    void expandAndCollapseSwapTheFolderPicture();
+    void clickOnTopicShowsItsPanelAndText_data();
+    void clickOnTopicShowsItsPanelAndText();
+    void clickOnHeadingClearsTextAndHidesPanels();
+    void clickingTheSameTopicTwiceShowsTheTextOnce();
+    void optionWritesSetting_data();
+    void optionWritesSetting();
+    void panelShownAgainShowsTheButtonLastChosen();
+    void subEntryPictureTouchesExactlyTheSubEntries();
+    void doubleClickOnCollapsedGroupLeavesItOpen_data();
+    void doubleClickOnCollapsedGroupLeavesItOpen();
+    void insertionDemoShowsEachPlaceAndRestoresTheTree();
+    void renameDemo_data();
+    void renameDemo();
+    void renameDemoBeforeAnyClickDoesNothing();
+    void infoLabelShowsThreeCentredLines();
+};
+
+void TstTutorialWindow::init()
+{
+    m_dialogs = std::make_unique<ScriptedDialogs>();
+    m_form = std::make_unique<Form1>(m_dialogs.get());
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    m_form->activateWindow();
+}
+
+void TstTutorialWindow::cleanup()
+{
+    m_form.reset();
+    m_dialogs.reset();
+}
+
+void TstTutorialWindow::clickNode(const QString &key)
+{
+    TreeNode *target = node(key);
+    QVERIFY(target);
+    for (TreeNode *p = target->parent(); p; p = p->parent())
+        p->setExpanded(true);
+    TreeView *tree = m_form->TreeView1;
+    tree->scrollTo(tree->Nodes()->indexOf(target));
+    const QRect rect = tree->labelRect(target);
+    QVERIFY(!rect.isEmpty());
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, rect.center());
+}
+
+void TstTutorialWindow::clickButton(QAbstractButton *button)
+{
+    QVERIFY(button->isVisible());
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
+}
+
+int TstTutorialWindow::visiblePanel() const
+{
+    int found = -1;
+    for (int i = m_form->Frame1.lBound(); i <= m_form->Frame1.uBound(); ++i) {
+        if (m_form->Frame1.item(i)->isVisible())
+            found = found == -1 ? i : -2;
+    }
+    return found;
+}
+
+QStringList TstTutorialWindow::keysInIndexOrder() const
+{
+    QStringList keys;
+    TreeNodes *nodes = m_form->TreeView1->Nodes();
+    for (int i = 1; i <= nodes->count(); ++i)
+        keys.append(nodes->item(i)->key());
+    return keys;
+}
+
+void TstTutorialWindow::startsWithCollapsedTreeHiddenPanelsAndEmptyText()
+{
+    TreeNodes *nodes = m_form->TreeView1->Nodes();
+    QCOMPARE(nodes->count(), 18);
+    QCOMPARE(nodes->item(1)->key(), QStringLiteral("OBERBEGRIFF"));
+    QVERIFY(nodes->item(1)->isBold());
+    QVERIFY(!nodes->item(1)->isExpanded());
+    QCOMPARE(nodes->item(18)->key(), QStringLiteral("THEMA04"));
+    QCOMPARE(m_form->nodX, nodes->item(18));
+    for (int i = 1; i <= 18; ++i) {
+        const TreeNode *n = nodes->item(i);
+        QCOMPARE(n->image(), n->tagIs(u"up") ? QStringLiteral("hilfe") : QStringLiteral("geschlossen"));
+    }
+    // only the two top-level entries are visible
+    QCOMPARE(nodes->rowCount(), 2);
+    QCOMPARE(visiblePanel(), -1);
+    QVERIFY(m_form->Text1->text().isEmpty());
+    QCOMPARE(m_form->id, qint16(0));
+    QTRY_VERIFY(m_form->TreeView1->hasFocus());
+    QCOMPARE(m_form->size(), QSize(861, 447));
+    QCOMPARE(m_form->minimumSize(), m_form->maximumSize());
+    QVERIFY(m_form->findChild<QGroupBox *>(QStringLiteral("Frame1(7)")));
+    QVERIFY(m_form->findChild<QRadioButton *>(QStringLiteral("Option7(1)")));
+    QVERIFY(m_form->findChild<ImageList *>(QStringLiteral("ImageList1")));
+    QCOMPARE(m_form->TreeView1->property("Style").toInt(), 7);
+}
+
+void TstTutorialWindow::expandAndCollapseSwapTheFolderPicture()
+{
+    TreeView *tree = m_form->TreeView1;
+    TreeNode *root = node(QStringLiteral("OBERBEGRIFF"));
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->buttonRect(root).center());
+    QTRY_VERIFY(root->isExpanded());
+    QCOMPARE(root->image(), QStringLiteral("offen"));
+    TreeNode *group = node(QStringLiteral("THEMA01"));
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->buttonRect(group).center());
+    QTRY_VERIFY(group->isExpanded());
+    QCOMPARE(group->image(), QStringLiteral("offen"));
+    QCOMPARE(node(QStringLiteral("THEMA01_01"))->image(), QStringLiteral("hilfe"));
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->buttonRect(group).center());
+    QTRY_VERIFY(!group->isExpanded());
+    QCOMPARE(group->image(), QStringLiteral("geschlossen"));
+}
+
+void TstTutorialWindow::clickOnTopicShowsItsPanelAndText_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("panel");
+    QTest::addColumn<int>("lines");
+    QTest::newRow("Style") << "THEMA01_01" << 0 << 32;
+    QTest::newRow("LineStyle") << "THEMA01_02" << 1 << 14;
+    QTest::newRow("LabelEdit") << "THEMA01_03" << 2 << 15;
+    QTest::newRow("SingleSel") << "THEMA01_04" << 3 << 7;
+    QTest::newRow("HideSelection") << "THEMA01_05" << 4 << 19;
+    QTest::newRow("HotTracking") << "THEMA01_06" << 5 << 6;
+    QTest::newRow("Tag") << "THEMA01_07" << 6 << 16;
+    QTest::newRow("Expand") << "THEMA02_01" << -1 << 22;
+    QTest::newRow("Collapse") << "THEMA02_02" << -1 << 23;
+    QTest::newRow("NodeClick") << "THEMA02_03" << -1 << 20;
+    QTest::newRow("ImageList") << "THEMA03_01" << -1 << 24;
+    QTest::newRow("entry picture") << "THEMA03_02" << 6 << 32;
+    QTest::newRow("about") << "ABOUT" << 7 << 0;
+}
+
+void TstTutorialWindow::clickOnTopicShowsItsPanelAndText()
+{
+    QFETCH(QString, key);
+    QFETCH(int, panel);
+    QFETCH(int, lines);
+
+    // a panel from an earlier click must go
+    clickNode(QStringLiteral("THEMA01_06"));
+    QCOMPARE(visiblePanel(), 5);
+
+    clickNode(key);
+    QCOMPARE(visiblePanel(), panel);
+    const QString text = m_form->Text1->text();
+    if (key == u"ABOUT") {
+        QCOMPARE(text, QStringLiteral("Brisolt für Ostelion"));
+    } else {
+        QCOMPARE(text.count(QLatin1String("\r\n")), lines);
+        QVERIFY(text.endsWith(QLatin1String("\r\n")));
+        QCOMPARE(text, topicText(key));
+    }
+    QVERIFY(!m_form->Text1->fontBold());
+    QCOMPARE(int(m_form->id), node(key)->index());
+}
+
+void TstTutorialWindow::clickOnHeadingClearsTextAndHidesPanels()
+{
+    clickNode(QStringLiteral("THEMA01_01"));
+    QCOMPARE(visiblePanel(), 0);
+    QVERIFY(m_form->Text1->text().contains(QLatin1String("Die hier verwendeten Option ist = 7 - tvwTreeLinePlusMinusPicture\r\n")));
+    QCOMPARE(int(m_form->id), 4);
+
+    clickNode(QStringLiteral("THEMA01"));
+    QCOMPARE(visiblePanel(), -1);
+    QVERIFY(m_form->Text1->text().isEmpty());
+    QCOMPARE(int(m_form->id), 3);
+
+    clickNode(QStringLiteral("ABOUT"));
+    clickNode(QStringLiteral("OBERBEGRIFF"));
+    QCOMPARE(visiblePanel(), -1);
+    QVERIFY(m_form->Text1->text().isEmpty());
+    QCOMPARE(int(m_form->id), 1);
+
+    clickNode(QStringLiteral("THEMA04"));
+    QCOMPARE(int(m_form->id), 18);
+}
+
+void TstTutorialWindow::clickingTheSameTopicTwiceShowsTheTextOnce()
+{
+    clickNode(QStringLiteral("THEMA02_01"));
+    const QString once = m_form->Text1->text();
+    clickNode(QStringLiteral("THEMA02_01"));
+    QCOMPARE(m_form->Text1->text(), once);
+    QCOMPARE(once.count(QLatin1String("\r\n")), 22);
+}
+
+void TstTutorialWindow::optionWritesSetting_data()
+{
+    QTest::addColumn<QString>("topic");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QByteArray>("property");
+    QTest::addColumn<QVariant>("expected");
+    for (int i = 0; i <= 7; ++i)
+        QTest::addRow("Style=%d", i) << "THEMA01_01" << QStringLiteral("Option1(%1)").arg(i) << QByteArray("Style")
+                                     << QVariant(i);
+    QTest::newRow("tvwTreeLine") << "THEMA01_02" << "Option2(0)" << QByteArray("LineStyle") << QVariant(0);
+    QTest::newRow("tvwRootLine") << "THEMA01_02" << "Option2(1)" << QByteArray("LineStyle") << QVariant(1);
+    QTest::newRow("tvwAutomatic") << "THEMA01_03" << "Option3(0)" << QByteArray("LabelEdit") << QVariant(0);
+    QTest::newRow("tvwManual") << "THEMA01_03" << "Option3(1)" << QByteArray("LabelEdit") << QVariant(1);
+    QTest::newRow("SingleSel True") << "THEMA01_04" << "Option5(0)" << QByteArray("SingleSel") << QVariant(true);
+    QTest::newRow("SingleSel False") << "THEMA01_04" << "Option5(1)" << QByteArray("SingleSel") << QVariant(false);
+    QTest::newRow("HideSelection True") << "THEMA01_05" << "Option4(0)" << QByteArray("HideSelection")
+                                        << QVariant(true);
+    QTest::newRow("HideSelection False") << "THEMA01_05" << "Option4(1)" << QByteArray("HideSelection")
+                                         << QVariant(false);
+    QTest::newRow("HotTracking True") << "THEMA01_06" << "Option6(0)" << QByteArray("HotTracking") << QVariant(true);
+    QTest::newRow("HotTracking False") << "THEMA01_06" << "Option6(1)" << QByteArray("HotTracking")
+                                       << QVariant(false);
+}
+
+void TstTutorialWindow::optionWritesSetting()
+{
+    QFETCH(QString, topic);
+    QFETCH(QString, button);
+    QFETCH(QByteArray, property);
+    QFETCH(QVariant, expected);
+
+    TreeView *tree = m_form->TreeView1;
+    // start from the opposite value, so that the click has something to change
+    if (expected.typeId() == QMetaType::Bool)
+        tree->setProperty(property, !expected.toBool());
+    else
+        tree->setProperty(property, expected.toInt() == 0 ? 1 : 0);
+
+    clickNode(topic);
+    auto *radio = m_form->findChild<QRadioButton *>(button);
+    QVERIFY(radio);
+    const QString textBefore = m_form->Text1->text();
+    const int panelBefore = visiblePanel();
+    clickButton(radio);
+    QVERIFY(radio->isChecked());
+    QCOMPARE(tree->property(property), expected);
+    // twice is the same as once, and the handlers touch neither text nor panels
+    clickButton(radio);
+    QCOMPARE(tree->property(property), expected);
+    QCOMPARE(m_form->Text1->text(), textBefore);
+    QCOMPARE(visiblePanel(), panelBefore);
+}
+
+void TstTutorialWindow::panelShownAgainShowsTheButtonLastChosen()
+{
+    clickNode(QStringLiteral("THEMA01_01"));
+    clickButton(m_form->Option1->item(3));
+    QCOMPARE(m_form->TreeView1->style(), 3);
+    clickNode(QStringLiteral("THEMA02_02"));
+    QCOMPARE(visiblePanel(), -1);
+    clickNode(QStringLiteral("THEMA01_01"));
+    QCOMPARE(visiblePanel(), 0);
+    QCOMPARE(m_form->Option1->value(), 3);
+    QVERIFY(m_form->Option1->item(3)->isChecked());
+}
+
+void TstTutorialWindow::subEntryPictureTouchesExactlyTheSubEntries()
+{
+    clickNode(QStringLiteral("THEMA01_01"));
+    clickButton(m_form->Option1->item(0)); // text only: the pictures change all the same
+    clickNode(QStringLiteral("THEMA01_07"));
+    clickButton(m_form->Option7->item(0));
+    TreeNodes *nodes = m_form->TreeView1->Nodes();
+    int text = 0;
+    for (int i = 1; i <= nodes->count(); ++i) {
+        const TreeNode *n = nodes->item(i);
+        if (n->tagIs(u"up")) {
+            QCOMPARE(n->image(), QStringLiteral("text"));
+            ++text;
+        } else {
+            QVERIFY2(n->image() == u"offen" || n->image() == u"geschlossen", qPrintable(n->key()));
+        }
+    }
+    QCOMPARE(text, 12);
+    clickNode(QStringLiteral("THEMA03_02"));
+    QCOMPARE(visiblePanel(), 6);
+    QVERIFY(m_form->Option7->item(0)->isChecked());
+    clickButton(m_form->Option7->item(1));
+    for (int i = 1; i <= nodes->count(); ++i) {
+        if (nodes->item(i)->tagIs(u"up"))
+            QCOMPARE(nodes->item(i)->image(), QStringLiteral("hilfe"));
+    }
+}
+
+void TstTutorialWindow::doubleClickOnCollapsedGroupLeavesItOpen_data()
+{
+    QTest::addColumn<bool>("singleSel");
+    QTest::newRow("SingleSel True") << true;
+    QTest::newRow("SingleSel False") << false;
+}
+
+void TstTutorialWindow::doubleClickOnCollapsedGroupLeavesItOpen()
+{
+    QFETCH(bool, singleSel);
+    TreeView *tree = m_form->TreeView1;
+    tree->setSingleSel(singleSel);
+    TreeNode *root = node(QStringLiteral("OBERBEGRIFF"));
+    QVERIFY(!root->isExpanded());
+    QSignalSpy dblClicks(tree, &TreeView::DblClick);
+    const QPoint at = tree->labelRect(root).center();
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
+    QCOMPARE(dblClicks.count(), 1);
+    QVERIFY(root->isExpanded());
+    QCOMPARE(root->image(), QStringLiteral("offen"));
+}
+
+void TstTutorialWindow::insertionDemoShowsEachPlaceAndRestoresTheTree()
+{
+    clickNode(QStringLiteral("THEMA01_04"));
+    QCOMPARE(visiblePanel(), 3);
+    TreeNodes *nodes = m_form->TreeView1->Nodes();
+    const QStringList keysBefore = keysInIndexOrder();
+    TreeNode *about = node(QStringLiteral("ABOUT"));
+
+    // where the test node stands in each pass: parent key ("" for top level) and row there
+    struct Place {
+        QString parent;
+        int row;
+    };
+    const QList<Place> places = {{QString(), 2}, {QString(), 2}, {QString(), 1}, {QStringLiteral("ABOUT"), 0}};
+    QStringList failures;
+    m_dialogs->whileOpen = [&](int number, const ScriptedDialogs::Call &call) {
+        if (call.buttons != 0 || !call.title.isEmpty())
+            failures << QStringLiteral("box %1 has buttons %2 / title %3").arg(number).arg(call.buttons).arg(call.title);
+        const int pass = (number % 8) / 2;
+        TreeNode *test = nodes->item(QStringLiteral("Test"));
+        if (number % 2 == 0) {
+            if (test)
+                failures << QStringLiteral("test node present before pass %1").arg(pass);
+            return;
+        }
+        if (!test) {
+            failures << QStringLiteral("no test node in pass %1").arg(pass);
+            return;
+        }
+        const QModelIndex index = nodes->indexOf(test);
+        const QString parentKey = test->parent() ? test->parent()->key() : QString();
+        if (parentKey != places[pass].parent || index.row() != places[pass].row)
+            failures << QStringLiteral("pass %1 at %2/%3").arg(pass).arg(parentKey).arg(index.row());
+        if (!test->isSelected() || test->index() != 19 || test->text() != u"neuer Eintrag" || test->image() != u"hilfe")
+            failures << QStringLiteral("pass %1: test node not selected at 19").arg(pass);
+        if (!m_form->TreeView1->visualRect(index).isValid())
+            failures << QStringLiteral("pass %1: test node not visible").arg(pass);
+    };
+
+    for (int run = 0; run < 2; ++run) {
+        QTest::mouseClick(m_form->Command1, Qt::LeftButton);
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
+        QCOMPARE(m_dialogs->messagePrompts().mid(run * 8), insertionDemoMessages());
+        QCOMPARE(keysInIndexOrder(), keysBefore);
+        QCOMPARE(nodes->count(), 18);
+        QCOMPARE(about->children(), 0);
+        QVERIFY(!about->isExpanded());
+        QCOMPARE(about->image(), QStringLiteral("geschlossen"));
+        QCOMPARE(m_form->Text1->text(), insertionDemoText());
+        QCOMPARE(m_form->Text1->text().count(QLatin1String("\r\n")), 35);
+        QCOMPARE(visiblePanel(), 3);
+        QCOMPARE(int(m_form->id), 7);
+    }
+    QCOMPARE(m_dialogs->calls.size(), 16);
+}
+
+void TstTutorialWindow::renameDemo_data()
+{
+    QTest::addColumn<QString>("clicked");
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<QString>("expectedLabel");
+    QTest::addColumn<bool>("asked");
+    QTest::newRow("new label") << "THEMA04" << QStringList {QStringLiteral("Neues Thema")} << "Neues Thema" << true;
+    QTest::newRow("empty answer keeps the label") << "THEMA04" << QStringList {QString()} << "Bitte Doppelklicken"
+                                                  << true;
+    QTest::newRow("cancel keeps the label") << "THEMA04" << QStringList {} << "Bitte Doppelklicken" << true;
+    QTest::newRow("spaces become the label") << "THEMA04" << QStringList {QStringLiteral("   ")} << "   " << true;
+    QTest::newRow("other node") << "THEMA01_01" << QStringList {QStringLiteral("x")} << "Bitte Doppelklicken"
+                                << false;
+}
+
+void TstTutorialWindow::renameDemo()
+{
+    QFETCH(QString, clicked);
+    QFETCH(QStringList, answers);
+    QFETCH(QString, expectedLabel);
+    QFETCH(bool, asked);
+
+    clickNode(clicked);
+    const QString textBefore = m_form->Text1->text();
+    const int panelBefore = visiblePanel();
+    m_dialogs->answers = answers;
+    TreeView *tree = m_form->TreeView1;
+    // the handler goes by the node last clicked, not by the place of the double-click
+    const QPoint empty(tree->viewport()->width() - 5, tree->viewport()->height() - 5);
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, empty);
+
+    QCOMPARE(node(QStringLiteral("THEMA04"))->text(), expectedLabel);
+    QCOMPARE(node(QStringLiteral("THEMA04"))->key(), QStringLiteral("THEMA04"));
+    if (!asked) {
+        QVERIFY(m_dialogs->calls.isEmpty());
+        QCOMPARE(m_form->Text1->text(), textBefore);
+        QCOMPARE(visiblePanel(), panelBefore);
+        return;
+    }
+    QCOMPARE(m_dialogs->calls.size(), 1);
+    const ScriptedDialogs::Call call = m_dialogs->calls.first();
+    QCOMPARE(call.kind, ScriptedDialogs::Call::Input);
+    QCOMPARE(call.prompt, QStringLiteral("Ändern der Bezeichnung des aktuellen Eintrags"));
+    QCOMPARE(call.title, QStringLiteral("ÄNDERUNG"));
+    QCOMPARE(call.defaultAnswer, QStringLiteral("Bitte Doppelklicken"));
+    QCOMPARE(m_form->Text1->text(), renameDemoText());
+    QCOMPARE(m_form->Text1->text().count(QLatin1String("\r\n")), 22);
+    QCOMPARE(visiblePanel(), -1);
+
+    // the next rename offers the current label
+    m_dialogs->answers = {QString()};
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, empty);
+    QCOMPARE(m_dialogs->calls.size(), 2);
+    QCOMPARE(m_dialogs->calls.last().defaultAnswer, expectedLabel);
+}
+
+void TstTutorialWindow::renameDemoBeforeAnyClickDoesNothing()
+{
+    TreeView *tree = m_form->TreeView1;
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, QPoint(tree->viewport()->width() - 5, 5));
+    QVERIFY(m_dialogs->calls.isEmpty());
+    QVERIFY(m_form->Text1->text().isEmpty());
+    QCOMPARE(m_form->id, qint16(0));
+}
+
+void TstTutorialWindow::infoLabelShowsThreeCentredLines()
+{
+    QCOMPARE(m_form->Label1->text().size(), 135);
+    QCOMPARE(m_form->Label1->wrappedLines(m_form->Label1->contentsRect().width()),
+        QStringList({QStringLiteral("TreeView Control"), QStringLiteral("Beschreibung der Funktionen"),
+            QStringLiteral("Februar 1999")}));
+}
+
+QTEST_MAIN(TstTutorialWindow)
+#include "tst_tutorialwindow.moc"
