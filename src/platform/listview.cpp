@@ -152,12 +152,12 @@ protected:
     {
         QListView::mouseDoubleClickEvent(event);
         if (event->button() == Qt::LeftButton)
-            Q_EMIT m_owner->DblClick();
+            m_owner->raiseDblClick(indexAt(event->position().toPoint()));
     }
     void keyPressEvent(QKeyEvent *event) override
     {
         if (isOpenKey(event) && m_owner->selectedItem()) {
-            Q_EMIT m_owner->DblClick();
+            m_owner->raiseDblClick(m_owner->m_items->indexOf(m_owner->selectedItem()));
             event->accept();
             return;
         }
@@ -183,12 +183,12 @@ protected:
         // QTreeView would expand on a double-click; an item has nothing to expand
         QAbstractItemView::mouseDoubleClickEvent(event);
         if (event->button() == Qt::LeftButton)
-            Q_EMIT m_owner->DblClick();
+            m_owner->raiseDblClick(indexAt(event->position().toPoint()));
     }
     void keyPressEvent(QKeyEvent *event) override
     {
         if (isOpenKey(event) && m_owner->selectedItem()) {
-            Q_EMIT m_owner->DblClick();
+            m_owner->raiseDblClick(m_owner->m_items->indexOf(m_owner->selectedItem()));
             event->accept();
             return;
         }
@@ -378,6 +378,17 @@ void ListView::setSelectedItem(ListItem *item)
     selection->setCurrentIndex(index,
             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     currentView()->scrollTo(index);
+}
+
+ListItem *ListView::dblClickItem() const
+{
+    return m_items->itemFromIndex(m_dblClickIndex);
+}
+
+void ListView::raiseDblClick(const QModelIndex &index)
+{
+    m_dblClickIndex = index;
+    Q_EMIT DblClick();
 }
 
 QAbstractItemView *ListView::currentView() const

@@ -4,6 +4,7 @@
 #include "columnheaders.h"
 #include "listitems.h"
 
+#include <QPersistentModelIndex>
 #include <QStackedWidget>
 
 class ImageList;
@@ -47,6 +48,10 @@ public:
     ListItem *itemAt(const QPoint &viewportPos) const;
     // The item's rectangle in the current view's viewport (empty when it is not laid out).
     QRect itemRect(const ListItem *item) const;
+    // The item the last DblClick was raised for: the one under the pointer at the double-click
+    // (nullptr on empty space), or the selected item for Return and Enter. nullptr once the items
+    // are cleared.
+    ListItem *dblClickItem() const;
 
 Q_SIGNALS:
     // A left double-click anywhere in the view's area (after the first click selected what is under
@@ -60,6 +65,7 @@ private:
     friend class IconsView;
     friend class ReportView;
 
+    void raiseDblClick(const QModelIndex &index);
     void applyView();
     void applyColumn(int index);
     void widenGridFor(int first, int last);
@@ -71,6 +77,7 @@ private:
     ReportView *m_reportView;
     ImageList *m_icons = nullptr;
     ImageList *m_smallIcons = nullptr;
+    QPersistentModelIndex m_dblClickIndex;
     int m_view = lvwIcon;
     int m_widestText = 0; // pixels, over all items; sets the cell width of views 1 and 2
 };

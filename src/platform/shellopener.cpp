@@ -73,13 +73,13 @@ int ShellOpener::open(const QByteArray &path, const QByteArray &directory)
 
     g_autoptr(GFile) file = g_file_new_for_path(fullPath.constData());
     g_autoptr(GError) error = nullptr;
-    g_autoptr(GFileInfo) info = g_file_query_info(file,
-        G_FILE_ATTRIBUTE_STANDARD_TYPE "," G_FILE_ATTRIBUTE_STANDARD_CONTENT_TYPE, G_FILE_QUERY_INFO_NONE,
-        nullptr, &error);
+    g_autoptr(GFileInfo) info
+        = g_file_query_info(file, G_FILE_ATTRIBUTE_STANDARD_TYPE "," G_FILE_ATTRIBUTE_STANDARD_CONTENT_TYPE,
+            G_FILE_QUERY_INFO_NONE, nullptr, &error);
     if (!info)
         return queryFailure(file, error);
     // Following a link that leads nowhere leaves the link itself
-    if (g_file_info_get_file_type(info) == G_FILE_TYPE_SPECIAL)
+    if (g_file_info_get_file_type(info) == G_FILE_TYPE_SYMBOLIC_LINK)
         return FileNotFound;
 
     g_autofree char *contentType = nullptr;

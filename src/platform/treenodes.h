@@ -5,6 +5,7 @@
 
 #include <QAbstractItemModel>
 #include <QHash>
+#include <QSet>
 
 #include <memory>
 #include <vector>
@@ -41,6 +42,8 @@ public:
     // nullptr when no node has this key.
     TreeNode *item(const QString &key) const;
     int count() const { return int(m_order.size()); }
+    // True while node belongs to this collection (it has not been removed).
+    bool contains(const TreeNode *node) const { return node && m_alive.contains(node); }
     // Removes the node at the 1-based index with all its descendants; false when out of range.
     bool remove(int index);
     void clear();
@@ -78,12 +81,16 @@ private:
     void setNodeExpanded(TreeNode *node, bool expanded);
     void setSelectedNode(TreeNode *node); // the view reports the selection here
     void requestSelection(TreeNode *node, bool selected);
+    void selectShowing(TreeNode *node);
+    TreeNode *insert(TreeNode *parent, int position, const QString &key, const QString &text,
+        const QString &image);
     int rowOf(const TreeNode *node) const;
     std::vector<TreeNode *> &siblingsOf(TreeNode *parent);
 
     std::vector<std::unique_ptr<TreeNode>> m_order; // insertion order: Index - 1
     std::vector<TreeNode *> m_topLevel; // tree order
     QHash<QString, TreeNode *> m_byKey;
+    QSet<const TreeNode *> m_alive;
     QString m_pathSeparator = QStringLiteral("\\");
     TreeNode *m_selected = nullptr;
 };

@@ -177,7 +177,7 @@ const char *const expandLines[] = {
     "Indem man diesem Eintrag eine neue Grafik zuweist,",
     "lässt sich sehr einfach zeigen, dass dieser Eintrag",
     "bzw. Abschnitt der aktive ist.",
-    "Genau so, wie man es vom Explorer oder vom Registrierungs-Editor kennt.",
+    "Genau so, wie man es vom Datei-Explorer oder vom Registrierungs-Editor kennt.",
     "",
     "Anweisung :",
     "",

@@ -9,8 +9,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <cstdio>
+#include <ftw.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 // Opens real files through GIO with a desktop entry of our own whose program is a small script that
@@ -21,6 +24,7 @@ class TstShellOpener : public QObject {
 private Q_SLOTS:
     void initTestCase();
     void init();
+    void cleanupTestCase();
     void startsDefaultApplicationWithExactlyTheFile_data();
     void startsDefaultApplicationWithExactlyTheFile();
     void failsWithoutStartingAnything_data();
@@ -72,8 +76,9 @@ void TstShellOpener::initTestCase()
     const QString config = root + QStringLiteral("/config");
     m_files = QFile::encodeName(root + QStringLiteral("/files"));
     m_runs = QFile::encodeName(root + QStringLiteral("/runs"));
-    for (const QString &dir : { data + QStringLiteral("/mime/packages"), data + QStringLiteral("/applications"),
-             config, QString::fromUtf8(m_files), QString::fromUtf8(m_runs) })
+    for (const QString &dir :
+        { data + QStringLiteral("/mime/packages"), data + QStringLiteral("/applications"), config,
+            QString::fromUtf8(m_files), QString::fromUtf8(m_runs) })
         QVERIFY(QDir().mkpath(dir));
 
     writeFile(QFile::encodeName(data + QStringLiteral("/mime/packages/x-tstopen.xml")),
@@ -93,11 +98,12 @@ void TstShellOpener::initTestCase()
     QVERIFY(update.waitForFinished(30000));
     QCOMPARE(update.exitCode(), 0);
 
-    // Every argument goes to a file of its own, so newlines and odd bytes stay unambiguous.
+    // Every argument goes to a file of its own, so newlines and odd bytes stay unambiguous; the runs
+    // directory lies beside the script.
     const QByteArray script = QFile::encodeName(root + QStringLiteral("/record.sh"));
     writeFile(script,
         "#!/bin/sh\n"
-        "run='" + m_runs + "'/$$\n"
+        "run=\"${0%/*}/runs/$$\"\n"
         "mkdir \"$run\" || exit 1\n"
         "printf '%s' \"$#\" > \"$run/argc\"\n"
         "i=0\n"
@@ -114,8 +120,10 @@ void TstShellOpener::initTestCase()
         "Type=Application\n"
         "Name=Opener test\n"
         "NoDisplay=true\n"
-        "Exec=\"" + script + "\" %f\n"
-        "MimeType=application/x-tstopen;\n");
+        "Exec=\""
+            + script
+            + "\" %f\n"
+              "MimeType=application/x-tstopen;\n");
     writeFile(QFile::encodeName(config + QStringLiteral("/mimeapps.list")),
         "[Default Applications]\n"
         "application/x-tstopen=tstopen.desktop\n");
@@ -123,6 +131,15 @@ void TstShellOpener::initTestCase()
     qputenv("XDG_DATA_HOME", QFile::encodeName(data));
     qputenv("XDG_DATA_DIRS", QFile::encodeName(data) + ":/usr/share");
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
+}
+
+void TstShellOpener::cleanupTestCase()
+{
+    // QTemporaryDir goes through QString and cannot remove names that are not UTF-8
+    auto removeEntry
+        = [](const char *path, const struct stat *, int, struct FTW *) { return ::remove(path); };
+    if (!m_files.isEmpty())
+        nftw(m_files.constData(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
 }
 
 void TstShellOpener::init()
@@ -185,8 +202,8 @@ void TstShellOpener::startsDefaultApplicationWithExactlyTheFile_data()
         << QByteArray("sub dir/inner.tstopen") << files + "sub dir/inner.tstopen" << files + "sub dir";
     QTest::newRow("name relative to the directory")
         << QByteArray("sub dir/relative.tstopen") << QByteArray("relative.tstopen") << files + "sub dir";
-    QTest::newRow("root as directory") << QByteArray("rooted.tstopen") << files + "rooted.tstopen"
-                                       << QByteArray("/");
+    QTest::newRow("root as directory")
+        << QByteArray("rooted.tstopen") << files + "rooted.tstopen" << QByteArray("/");
 }
 
 void TstShellOpener::startsDefaultApplicationWithExactlyTheFile()
@@ -207,6 +224,10 @@ void TstShellOpener::startsDefaultApplicationWithExactlyTheFile()
     QCOMPARE(run.arguments, QList<QByteArray> { fullPath });
     QCOMPARE(run.workingDirectory, canonical(directory));
     QCOMPARE(startedRuns().size(), 1);
+    // Nobody waits for the program, so it must not stay behind as our child
+    const pid_t pid = pid_t(QFileInfo(QFile::decodeName(startedRuns().constFirst())).fileName().toInt());
+    QCOMPARE(waitpid(pid, nullptr, WNOHANG), pid_t(-1));
+    QCOMPARE(errno, ECHILD);
 }
 
 void TstShellOpener::failsWithoutStartingAnything_data()
@@ -217,8 +238,8 @@ void TstShellOpener::failsWithoutStartingAnything_data()
     QTest::addColumn<int>("expected");
 
     const QByteArray files = m_files + '/';
-    QTest::newRow("type without application")
-        << QByteArray("orphan.tstnone") << files + "orphan.tstnone" << m_files << int(ShellOpener::NoAssociation);
+    QTest::newRow("type without application") << QByteArray("orphan.tstnone") << files + "orphan.tstnone"
+                                              << m_files << int(ShellOpener::NoAssociation);
     QTest::newRow("file no longer there")
         << QByteArray() << files + "gone.tstopen" << m_files << int(ShellOpener::FileNotFound);
     QTest::newRow("dangling link") << QByteArray() << files + "dangling.tstopen" << m_files
@@ -228,8 +249,9 @@ void TstShellOpener::failsWithoutStartingAnything_data()
     QTest::newRow("file under a missing directory")
         << QByteArray() << files + "gone/x.tstopen" << m_files << int(ShellOpener::PathNotFound);
     // Cut at the NUL the path would name the existing file in front of it
-    QTest::newRow("NUL inside the name") << QByteArray("cut.tstopen") << files + QByteArray("cut.tstopen\0.x", 14)
-                                         << m_files << int(ShellOpener::FileNotFound);
+    QTest::newRow("NUL inside the name")
+        << QByteArray("cut.tstopen") << files + QByteArray("cut.tstopen\0.x", 14) << m_files
+        << int(ShellOpener::FileNotFound);
 }
 
 void TstShellOpener::failsWithoutStartingAnything()

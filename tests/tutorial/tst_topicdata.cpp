@@ -51,10 +51,12 @@ void TstTopicData::textsHaveTheirLinesAndBreaks_data()
     auto topic = [](const char *key) { return topicText(QString::fromLatin1(key)); };
 
     QTest::newRow("Style") << topic("THEMA01_01") << 32 << QList<int> { 5, 9, 12, 16, 26 }
-                           << Samples { { 2, "Die hier verwendeten Option ist = 7 - tvwTreeLinePlusMinusPicture" },
+                           << Samples {
+                                  { 2, "Die hier verwendeten Option ist = 7 - tvwTreeLinePlusMinusPicture" },
                                   { 18, "0           Nur Text." },
                                   { 25, "7           Linien, Plus/Minus-Zeichen, Bild und Text" },
-                                  { 27, "Anmerkungen:" } };
+                                  { 27, "Anmerkungen:" }
+                              };
     QTest::newRow("LineStyle") << topic("THEMA01_02") << 14 << QList<int> { 3, 5, 8, 10, 14 }
                                << Samples { { 4, "Treeview1.LineStyle = tvwTreeLines" },
                                       { 9, "Treeview1.LineStyle = tvwRootLines" } };
@@ -62,7 +64,8 @@ void TstTopicData::textsHaveTheirLinesAndBreaks_data()
                                << Samples { { 13, "tvwAutomatic  0   Automatisch (Voreinstellung)" },
                                       { 14, "tvwManual    1   Manuell" } };
     QTest::newRow("SingleSel") << topic("THEMA01_04") << 7 << QList<int> { 6 }
-                               << Samples { { 7, "Die Eigenschaft kann auf True oder False gesetzt werden." } };
+                               << Samples { { 7,
+                                      "Die Eigenschaft kann auf True oder False gesetzt werden." } };
     QTest::newRow("HideSelection") << topic("THEMA01_05") << 19 << QList<int> { 3, 6, 10, 14 }
                                    << Samples { { 5, "Objekt .HideSelection [ = Boolesch]" },
                                           { 7, "True    (Voreinstellung)" }, { 11, "False" },
@@ -79,23 +82,25 @@ void TstTopicData::textsHaveTheirLinesAndBreaks_data()
                                    { 17, "Private Sub TreeView1_Expand(ByVal Node As MSComctlLib.Node)" } };
     QTest::newRow("Collapse") << topic("THEMA02_02") << 23 << QList<int> { 4, 9, 11, 14, 15, 21, 23 }
                               << Samples { { 12, "Node.Image = \"geschlossen\" " },
-                                     { 17, "Private Sub TreeView1_Collapse(ByVal Node As MSComctlLib.Node)" } };
+                                     { 17,
+                                         "Private Sub TreeView1_Collapse(ByVal Node As MSComctlLib.Node)" } };
     QTest::newRow("NodeClick") << topic("THEMA02_03") << 20 << QList<int> { 5, 14, 17, 20 } << Samples {};
     QTest::newRow("image list") << topic("THEMA03_01") << 24 << QList<int> { 3, 5, 9, 13, 20, 24 }
                                 << Samples { { 4, "Grafiken im ListView einlagern :" },
                                        { 8, "Klappkarte \"Abbildungen\" - Button \"Bild einfügen\"" } };
-    QTest::newRow("entry picture") << topic("THEMA03_02") << 32 << QList<int> { 4, 7, 11, 14, 17, 21, 25, 28, 32 }
-                                   << Samples { { 9, "      TreeView1.Nodes(i).Image = \"hilfe\"" },
-                                          { 15, "For i = 1 To TreeView1.Nodes.Count   'Anzahl der Einträge" },
-                                          { 29, "If TreeView1.Nodes(i).Tag = \"up\" then - wobei up für Unterpunkt steht" },
-                                          { 31, "....." } };
-    QTest::newRow("insertion") << insertionDemoText() << 35
-                               << QList<int> { 2, 4, 6, 8, 10, 12, 14, 15, 17, 19, 20, 22, 24, 25, 27, 29, 30, 32,
-                                      34, 35 }
-                               << Samples { { 1, "Optionen um einen neuen Eintrag zu erstellen" },
-                                      { 11, "\"neuer Eintrag\",       = Beschriftung des neuen Eintrags " },
-                                      { 13, "\"hilfe\"                = Schlüsselwort für Symbol für den neuen Eintrag" },
-                                      { 33, "Der Knoten wird dem in relative angegebenen Knoten untergeordnet." } };
+    QTest::newRow("entry picture")
+        << topic("THEMA03_02") << 32 << QList<int> { 4, 7, 11, 14, 17, 21, 25, 28, 32 }
+        << Samples { { 9, "      TreeView1.Nodes(i).Image = \"hilfe\"" },
+               { 15, "For i = 1 To TreeView1.Nodes.Count   'Anzahl der Einträge" },
+               { 29, "If TreeView1.Nodes(i).Tag = \"up\" then - wobei up für Unterpunkt steht" },
+               { 31, "....." } };
+    QTest::newRow("insertion")
+        << insertionDemoText() << 35
+        << QList<int> { 2, 4, 6, 8, 10, 12, 14, 15, 17, 19, 20, 22, 24, 25, 27, 29, 30, 32, 34, 35 }
+        << Samples { { 1, "Optionen um einen neuen Eintrag zu erstellen" },
+               { 11, "\"neuer Eintrag\",       = Beschriftung des neuen Eintrags " },
+               { 13, "\"hilfe\"                = Schlüsselwort für Symbol für den neuen Eintrag" },
+               { 33, "Der Knoten wird dem in relative angegebenen Knoten untergeordnet." } };
     QTest::newRow("rename") << renameDemoText() << 22 << QList<int> { 2, 8, 11, 13, 17, 19, 22 }
                             << Samples { { 1, "Durch Anwahl eines Eintrags, dessen Bezeichnung ändern." },
                                    { 14, "If TreeView1.Nodes(id).Key = \"THEMA04\" Then " },

@@ -1,0 +1,210 @@
+// SPDX-License-Identifier: MIT
+#include "posixfilesystem.h"
+#include "scratchtree.h"
+
+#include <QSet>
+#include <QTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+using Names = QSet<QByteArray>;
+
+class TstFileSystem : public QObject {
+    Q_OBJECT
+
+private:
+    ScratchTree m_tree;
+
+    // Every name one enumeration returns, up to its end; fails the test when a call fails.
+    static Names enumerate(FileSystem &fs, const QByteArray &dir, int mask)
+    {
+        Names names;
+        std::optional<DirEntry> entry = fs.first(dir, mask);
+        while (entry && !entry->isEnd()) {
+            names.insert(entry->name);
+            entry = fs.next();
+        }
+        if (!entry)
+            qWarning("enumeration failed");
+        return entry ? names : Names { "<failed>" };
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_tree.isValid());
+        QVERIFY(m_tree.file("plain.txt", 1234));
+        QVERIFY(m_tree.file("caf\xe9.txt")); // Latin-1, not UTF-8
+        QVERIFY(m_tree.file(".hidden"));
+        QVERIFY(m_tree.dir("sub"));
+        QVERIFY(m_tree.dir(".hiddendir"));
+        QVERIFY(m_tree.link("linkToDir", "sub"));
+        QVERIFY(m_tree.link("dangling", "nowhere"));
+    }
+
+    void enumerationReturnsEveryEntryWithItsExactBytes()
+    {
+        PosixFileSystem fs;
+        const Names all { ".", "..", "plain.txt", "caf\xe9.txt", ".hidden", "sub", ".hiddendir", "linkToDir",
+            "dangling" };
+        QCOMPARE(enumerate(fs, m_tree.path(), 22), all);
+        // the end repeats, and a trailing "/" names the same directory
+        QVERIFY(fs.next().value().isEnd());
+        QVERIFY(fs.next().value().isEnd());
+        QCOMPARE(enumerate(fs, m_tree.path() + '/', 22), all);
+    }
+
+    void maskChoosesTheEntries_data()
+    {
+        QTest::addColumn<int>("mask");
+        QTest::addColumn<Names>("expected");
+        const Names normal { "plain.txt", "caf\xe9.txt", "dangling" };
+        const Names dirs { ".", "..", "sub", "linkToDir" };
+        QTest::newRow("normal files only") << 0 << normal;
+        QTest::newRow("directories") << 16 << (normal | dirs | Names { ".hiddendir" });
+        QTest::newRow("hidden") << 2 << (normal | Names { ".hidden", ".hiddendir" });
+        QTest::newRow("all") << 22 << (normal | dirs | Names { ".hidden", ".hiddendir" });
+    }
+
+    void maskChoosesTheEntries()
+    {
+        QFETCH(int, mask);
+        QFETCH(Names, expected);
+        PosixFileSystem fs;
+        QCOMPARE(enumerate(fs, m_tree.path(), mask), expected);
+    }
+
+    void enumerationOfAnUnreadableDirectoryFails_data()
+    {
+        QTest::addColumn<QByteArray>("dir");
+        QTest::newRow("missing") << m_tree.pathOf("missing");
+        QTest::newRow("a file") << m_tree.pathOf("plain.txt");
+        QTest::newRow("dangling link") << m_tree.pathOf("dangling");
+        QTest::newRow("empty path") << QByteArray();
+        QTest::newRow("NUL inside") << QByteArray(m_tree.pathOf("sub") + QByteArray("\0x", 2));
+    }
+
+    void enumerationOfAnUnreadableDirectoryFails()
+    {
+        QFETCH(QByteArray, dir);
+        PosixFileSystem fs;
+        QVERIFY(fs.first(m_tree.path(), 22));
+        QVERIFY(!fs.first(dir, 22));
+        // the failed start abandoned the earlier enumeration
+        QVERIFY(!fs.next());
+    }
+
+    void newEnumerationAbandonsThePreviousOne()
+    {
+        PosixFileSystem fs;
+        QVERIFY(fs.first(m_tree.path(), 22));
+        QVERIFY(fs.next());
+        QCOMPARE(enumerate(fs, m_tree.pathOf("sub"), 22), (Names { ".", ".." }));
+    }
+
+    void nextWithoutEnumerationFails()
+    {
+        PosixFileSystem fs;
+        QVERIFY(!fs.next());
+    }
+
+    void attributesClassifyPaths_data()
+    {
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<int>("expected"); // -1: the query fails
+        QTest::newRow("file") << m_tree.pathOf("plain.txt") << 0;
+        QTest::newRow("name not UTF-8") << m_tree.pathOf("caf\xe9.txt") << 0;
+        QTest::newRow("directory") << m_tree.pathOf("sub") << 16;
+        QTest::newRow("directory with trailing /") << m_tree.pathOf("sub/") << 16;
+        QTest::newRow("scanned directory itself") << m_tree.path() + '/' << 16;
+        QTest::newRow("root") << QByteArray("/") << 16;
+        QTest::newRow("hidden file") << m_tree.pathOf(".hidden") << 2;
+        QTest::newRow("hidden directory") << m_tree.pathOf(".hiddendir") << 18;
+        QTest::newRow("link to directory") << m_tree.pathOf("linkToDir") << 16;
+        QTest::newRow("dangling link") << m_tree.pathOf("dangling") << 0;
+        QTest::newRow("dot entries are not hidden") << m_tree.pathOf("sub/..") << 16;
+        QTest::newRow("missing") << m_tree.pathOf("missing") << -1;
+        QTest::newRow("file with trailing /") << m_tree.pathOf("plain.txt/") << -1;
+        QTest::newRow("NUL inside") << QByteArray(m_tree.pathOf("plain.txt") + QByteArray("\0x", 2)) << -1;
+    }
+
+    void attributesClassifyPaths()
+    {
+        QFETCH(QByteArray, path);
+        QFETCH(int, expected);
+        PosixFileSystem fs;
+        QCOMPARE(fs.attributes(path).value_or(-1), expected);
+    }
+
+    void enumerationHintsAgreeWithStat()
+    {
+        PosixFileSystem fs;
+        PosixFileSystem asker;
+        for (std::optional<DirEntry> entry = fs.first(m_tree.path(), 22); entry && !entry->isEnd();
+             entry = fs.next()) {
+            const QByteArray path = FileSystem::joinPath(m_tree.path(), entry->name);
+            QCOMPARE(asker.attributes(path, entry->type), asker.attributes(path));
+        }
+    }
+
+    void dateTimeIsTheLastModification()
+    {
+        const QByteArray path = m_tree.pathOf("plain.txt");
+        const QDateTime when(QDate(2021, 3, 14), QTime(15, 9, 26, 500));
+        const timespec times[2] = { { when.toSecsSinceEpoch(), 0 }, { when.toSecsSinceEpoch(), 500000000 } };
+        QCOMPARE(utimensat(AT_FDCWD, path.constData(), times, 0), 0);
+        PosixFileSystem fs;
+        QCOMPARE(fs.fileDateTime(path), std::optional<QDateTime>(when));
+        QCOMPARE(fs.fileDateTime(path)->timeSpec(), Qt::LocalTime);
+    }
+
+    void lengthIsTheWholeByteCount()
+    {
+        PosixFileSystem fs;
+        QCOMPARE(fs.fileLength(m_tree.pathOf("plain.txt")), std::optional<qint64>(1234));
+        // beyond what 32 bits hold (a sparse file takes no room)
+        const qint64 big = Q_INT64_C(5) << 30;
+        QVERIFY(m_tree.file("big", big));
+        QCOMPARE(fs.fileLength(m_tree.pathOf("big")), std::optional<qint64>(big));
+    }
+
+    void fileQueriesFailForUnreadablePaths_data()
+    {
+        QTest::addColumn<QByteArray>("path");
+        QTest::newRow("missing") << m_tree.pathOf("missing");
+        QTest::newRow("dangling link") << m_tree.pathOf("dangling");
+        QTest::newRow("NUL inside") << QByteArray(m_tree.pathOf("plain.txt") + QByteArray("\0x", 2));
+    }
+
+    void fileQueriesFailForUnreadablePaths()
+    {
+        QFETCH(QByteArray, path);
+        PosixFileSystem fs;
+        QVERIFY(!fs.fileDateTime(path));
+        QVERIFY(!fs.fileLength(path));
+    }
+
+    void joinPathAddsOneSeparator_data()
+    {
+        QTest::addColumn<QByteArray>("dir");
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("root") << QByteArray("/") << QByteArray("etc") << QByteArray("/etc");
+        QTest::newRow("plain") << QByteArray("/media/stick") << QByteArray("a b") << QByteArray("/media/stick/a b");
+        QTest::newRow("trailing /") << QByteArray("/tmp/") << QByteArray("x") << QByteArray("/tmp/x");
+        QTest::newRow("empty name") << QByteArray("/tmp") << QByteArray() << QByteArray("/tmp/");
+        QTest::newRow("bytes kept") << QByteArray("/t\xff") << QByteArray("\xe9") << QByteArray("/t\xff/\xe9");
+    }
+
+    void joinPathAddsOneSeparator()
+    {
+        QFETCH(QByteArray, dir);
+        QFETCH(QByteArray, name);
+        QFETCH(QByteArray, expected);
+        QCOMPARE(FileSystem::joinPath(dir, name), expected);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstFileSystem)
+#include "tst_filesystem.moc"

@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QByteArray>
+#include <QTemporaryDir>
+
+// A temporary directory filled by raw byte names (QFile cannot make a name that is not UTF-8).
+// Every maker returns false when the system call fails.
+class ScratchTree {
+public:
+    ScratchTree();
+
+    bool isValid() const { return m_dir.isValid(); }
+    QByteArray path() const { return m_path; }
+    // path() + "/" + relative
+    QByteArray pathOf(const QByteArray &relative) const;
+
+    bool file(const QByteArray &relative, qint64 size = 0);
+    bool dir(const QByteArray &relative);
+    bool link(const QByteArray &relative, const QByteArray &target);
+    // count entries named prefix0, prefix1, ... of one kind
+    bool files(const QByteArray &prefix, int count);
+    bool dirs(const QByteArray &prefix, int count);
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_path;
+};
