@@ -63,6 +63,11 @@ const QString laufwerk = QStringLiteral("Laufwerk");
 
 } // namespace
 
+Form1::Form1()
+    : Form1(Services {})
+{
+}
+
 Form1::Form1(const Services &services, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
               | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)

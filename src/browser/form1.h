@@ -36,7 +36,8 @@ public:
         ShellOpener *opener = nullptr;
     };
 
-    explicit Form1(const Services &services = {}, QWidget *parent = nullptr);
+    Form1();
+    explicit Form1(const Services &services, QWidget *parent = nullptr);
     ~Form1() override;
 
     DriveListBox *Drive1 = nullptr;
