@@ -104,6 +104,19 @@ protected:
 private:
     class Delegate;
 
+    void settingsChanged();
+    int rowHeight() const;
+    int rootColumns() const; // 1 when the top level has its own column of lines and buttons
+    int contentLeft(const TreeNode *node) const; // x of the picture column, within the row
+    int labelOffset() const; // from contentLeft to the label
+    int labelWidth(const TreeNode *node) const;
+    QRect rowRect(const TreeNode *node) const;
+    TreeNode *rowNodeAt(const QPoint &pos) const; // the node of the row at pos.y()
+    TreeNode *buttonAt(const QPoint &pos) const;
+    void setHot(TreeNode *node);
+    void selectByUser(TreeNode *node);
+    void applySingleExpand(TreeNode *old, TreeNode *node);
+
     TreeNodes *m_nodes;
     ImageList *m_images = nullptr;
     int m_style = 7;

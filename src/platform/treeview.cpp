@@ -1,0 +1,757 @@
+// SPDX-License-Identifier: MIT
+#include "treeview.h"
+
+#include "imagelist.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int indentWidth = 19; // one level of the tree
+constexpr int pictureSize = 16;
+constexpr int pictureGap = 2; // between picture and label
+constexpr int labelPadding = 2; // inside the label's highlight, left and right
+constexpr int buttonHalf = 4; // the plus/minus box is 2 * 4 + 1 = 9 pixels wide
+
+const QColor lineColour(128, 128, 128);
+const QColor buttonBorderColour(128, 128, 128);
+const QColor signColour(0, 0, 0);
+const QColor unfocusedSelectionColour(212, 208, 200);
+
+} // namespace
+
+// Press tracking and the user-versus-code distinction of selection changes.
+struct TreeView::State {
+    bool userSelecting = false; // the current change comes from the mouse or the keyboard
+    bool syncing = false; // the view follows the collection's expansion, not the other way round
+    TreeNode *pressNode = nullptr;
+    bool pressNodeWasExpanded = false;
+    bool pressOnSelectedLabel = false;
+    QTimer editTimer;
+    TreeNode *editNode = nullptr;
+};
+
+// Paints nothing (the view draws whole rows) but sizes the rows and places the label editor.
+class TreeView::Delegate : public QStyledItemDelegate {
+public:
+    explicit Delegate(TreeView *view)
+        : QStyledItemDelegate(view)
+        , m_view(view)
+    {
+    }
+
+    void paint(QPainter *, const QStyleOptionViewItem &, const QModelIndex &) const override { }
+
+    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const override
+    {
+        const TreeNode *node = TreeNodes::nodeOf(index);
+        if (!node)
+            return {};
+        return { m_view->contentLeft(node) + m_view->labelOffset() + m_view->labelWidth(node) + 2,
+            m_view->rowHeight() };
+    }
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
+    {
+        auto *editor = new QLineEdit(parent);
+        editor->setFrame(true);
+        editor->setFont(m_view->font());
+        return editor;
+    }
+
+    void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &, const QModelIndex &index) const override
+    {
+        const QRect label = m_view->labelRect(TreeNodes::nodeOf(index));
+        const int width = std::max(label.width() + 24, 60);
+        editor->setGeometry(label.x() - 1, label.y(), width, label.height());
+    }
+
+private:
+    TreeView *m_view;
+};
+
+TreeView::TreeView(QWidget *parent)
+    : QTreeView(parent)
+    , m_nodes(new TreeNodes(this))
+    , d(std::make_unique<State>())
+{
+    setModel(m_nodes);
+    setItemDelegate(new Delegate(this));
+    setHeaderHidden(true);
+    header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header()->setStretchLastSection(false);
+    setIndentation(0);
+    setRootIsDecorated(false);
+    setUniformRowHeights(true);
+    setItemsExpandable(false); // expansion goes through the node collection
+    setExpandsOnDoubleClick(false);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setMouseTracking(true);
+    setAllColumnsShowFocus(false);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Base, Qt::white);
+    pal.setColor(QPalette::Text, Qt::black);
+    setPalette(pal);
+
+    d->editTimer.setSingleShot(true);
+    d->editTimer.setInterval(QApplication::doubleClickInterval());
+    connect(&d->editTimer, &QTimer::timeout, this, [this] {
+        TreeNode *node = d->editNode;
+        d->editNode = nullptr;
+        if (m_labelEdit == tvwAutomatic && m_nodes->contains(node) && node == selectedItem())
+            edit(m_nodes->indexOf(node));
+    });
+
+    connect(m_nodes, &TreeNodes::nodeExpanded, this, [this](TreeNode *node) {
+        {
+            const bool was = d->syncing;
+            d->syncing = true;
+            expand(m_nodes->indexOf(node));
+            d->syncing = was;
+        }
+        scheduleDelayedItemsLayout();
+        Q_EMIT Expand(node);
+    });
+    connect(m_nodes, &TreeNodes::nodeCollapsed, this, [this](TreeNode *node) {
+        {
+            const bool was = d->syncing;
+            d->syncing = true;
+            collapse(m_nodes->indexOf(node));
+            d->syncing = was;
+        }
+        scheduleDelayedItemsLayout();
+        Q_EMIT Collapse(node);
+    });
+    // Qt's own ways of expanding (there are few left) go through the collection too.
+    connect(this, &QTreeView::expanded, this, [this](const QModelIndex &index) {
+        if (!d->syncing)
+            if (TreeNode *node = TreeNodes::nodeOf(index))
+                node->setExpanded(true);
+    });
+    connect(this, &QTreeView::collapsed, this, [this](const QModelIndex &index) {
+        if (!d->syncing)
+            if (TreeNode *node = TreeNodes::nodeOf(index))
+                node->setExpanded(false);
+    });
+    connect(m_nodes, &TreeNodes::selectionRequested, this, [this](TreeNode *node) {
+        const bool was = d->userSelecting;
+        d->userSelecting = false;
+        setCurrentIndex(m_nodes->indexOf(node));
+        d->userSelecting = was;
+        scrollTo(m_nodes->indexOf(node));
+        viewport()->update();
+    });
+    connect(m_nodes, &TreeNodes::selectionCleared, this, [this] {
+        const bool was = d->userSelecting;
+        d->userSelecting = false;
+        selectionModel()->clear();
+        d->userSelecting = was;
+        viewport()->update();
+    });
+    connect(m_nodes, &QAbstractItemModel::modelReset, this, [this] {
+        m_hot = QPersistentModelIndex();
+        d->pressNode = nullptr;
+        d->editNode = nullptr;
+    });
+    connect(m_nodes, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this] {
+        // pointers into the branch that goes are forgotten; the collection tells which survive
+        d->editTimer.stop();
+        d->editNode = nullptr;
+        d->pressNode = nullptr;
+    });
+}
+
+TreeView::~TreeView() = default;
+
+void TreeView::setImageList(ImageList *images)
+{
+    m_images = images;
+    viewport()->update();
+}
+
+void TreeView::setStyle(int style)
+{
+    if (style < 0 || style > 7 || style == m_style)
+        return;
+    m_style = style;
+    settingsChanged();
+    Q_EMIT styleChanged(style);
+}
+
+void TreeView::setLineStyle(int lineStyle)
+{
+    if ((lineStyle != tvwTreeLines && lineStyle != tvwRootLines) || lineStyle == m_lineStyle)
+        return;
+    m_lineStyle = lineStyle;
+    settingsChanged();
+    Q_EMIT lineStyleChanged(lineStyle);
+}
+
+void TreeView::setLabelEdit(int labelEdit)
+{
+    if ((labelEdit != tvwAutomatic && labelEdit != tvwManual) || labelEdit == m_labelEdit)
+        return;
+    m_labelEdit = labelEdit;
+    if (m_labelEdit == tvwManual)
+        d->editTimer.stop();
+    Q_EMIT labelEditChanged(labelEdit);
+}
+
+void TreeView::setSingleSel(bool on)
+{
+    if (on == m_singleSel)
+        return;
+    m_singleSel = on;
+    Q_EMIT singleSelChanged(on);
+}
+
+void TreeView::setHideSelection(bool on)
+{
+    if (on == m_hideSelection)
+        return;
+    m_hideSelection = on;
+    viewport()->update();
+    Q_EMIT hideSelectionChanged(on);
+}
+
+void TreeView::setHotTracking(bool on)
+{
+    if (on == m_hotTracking)
+        return;
+    m_hotTracking = on;
+    if (!on)
+        setHot(nullptr);
+    viewport()->update();
+    Q_EMIT hotTrackingChanged(on);
+}
+
+void TreeView::settingsChanged()
+{
+    scheduleDelayedItemsLayout();
+    viewport()->update();
+}
+
+// ---- geometry ----
+
+int TreeView::rowHeight() const
+{
+    QFont bold = font();
+    bold.setBold(true);
+    int height = std::max(QFontMetrics(font()).height(), QFontMetrics(bold).height()) + 2;
+    height = std::max(height, pictureSize + 2);
+    return height + (height % 2); // even, so the dotted lines join from row to row
+}
+
+int TreeView::rootColumns() const
+{
+    return m_lineStyle == tvwRootLines && (showsLines() || showsPlusMinus()) ? 1 : 0;
+}
+
+int TreeView::contentLeft(const TreeNode *node) const
+{
+    return (node->depth() + rootColumns()) * indentWidth;
+}
+
+int TreeView::labelOffset() const
+{
+    return showsPictures() ? pictureSize + 2 + pictureGap : 0;
+}
+
+int TreeView::labelWidth(const TreeNode *node) const
+{
+    QFont f = font();
+    f.setBold(node->isBold());
+    return QFontMetrics(f).horizontalAdvance(node->text()) + 2 * labelPadding;
+}
+
+QRect TreeView::rowRect(const TreeNode *node) const
+{
+    const QModelIndex index = m_nodes->indexOf(node);
+    if (!index.isValid())
+        return {};
+    const QRect visual = visualRect(index);
+    if (visual.height() <= 0)
+        return {};
+    return { -horizontalOffset(), visual.y(), std::max(viewport()->width() + horizontalOffset(), 1), visual.height() };
+}
+
+QRect TreeView::buttonRect(const TreeNode *node) const
+{
+    if (!node || !showsPlusMinus() || node->children() == 0)
+        return {};
+    const QRect row = rowRect(node);
+    if (row.isEmpty())
+        return {};
+    const int column = node->depth() + rootColumns() - 1;
+    if (column < 0)
+        return {};
+    const int cx = row.x() + column * indentWidth + indentWidth / 2;
+    const int cy = row.y() + row.height() / 2;
+    return { cx - buttonHalf, cy - buttonHalf, 2 * buttonHalf + 1, 2 * buttonHalf + 1 };
+}
+
+QRect TreeView::pictureRect(const TreeNode *node) const
+{
+    if (!node || !showsPictures())
+        return {};
+    const QRect row = rowRect(node);
+    if (row.isEmpty())
+        return {};
+    const int x = row.x() + contentLeft(node) + (indentWidth - pictureSize) / 2;
+    return { x, row.y() + (row.height() - pictureSize) / 2, pictureSize, pictureSize };
+}
+
+QRect TreeView::labelRect(const TreeNode *node) const
+{
+    if (!node)
+        return {};
+    const QRect row = rowRect(node);
+    if (row.isEmpty())
+        return {};
+    const int x = row.x() + contentLeft(node) + labelOffset();
+    return { x, row.y() + 1, labelWidth(node), row.height() - 2 };
+}
+
+TreeNode *TreeView::rowNodeAt(const QPoint &pos) const
+{
+    const QModelIndex index = QTreeView::indexAt(QPoint(header()->sectionViewportPosition(0) + 1, pos.y()));
+    return TreeNodes::nodeOf(index);
+}
+
+TreeNode *TreeView::nodeAt(const QPoint &viewportPos) const
+{
+    TreeNode *node = rowNodeAt(viewportPos);
+    if (!node)
+        return nullptr;
+    if (labelRect(node).contains(viewportPos))
+        return node;
+    QRect picture = pictureRect(node);
+    if (!picture.isEmpty()) {
+        // the picture counts over the row's full height, up to the label
+        picture.setTop(rowRect(node).top());
+        picture.setBottom(rowRect(node).bottom());
+        picture.setRight(labelRect(node).left());
+        if (picture.contains(viewportPos))
+            return node;
+    }
+    return nullptr;
+}
+
+TreeNode *TreeView::buttonAt(const QPoint &viewportPos) const
+{
+    TreeNode *node = rowNodeAt(viewportPos);
+    if (!node)
+        return nullptr;
+    // a little slack around the 9-pixel box, as a finger on a mouse needs
+    const QRect box = buttonRect(node).adjusted(-3, -3, 3, 3);
+    return box.contains(viewportPos) ? node : nullptr;
+}
+
+QModelIndex TreeView::indexAt(const QPoint &point) const
+{
+    return m_nodes->indexOf(nodeAt(point));
+}
+
+TreeNode *TreeView::hotNode() const
+{
+    return TreeNodes::nodeOf(m_hot);
+}
+
+void TreeView::setHot(TreeNode *node)
+{
+    TreeNode *old = hotNode();
+    if (old == node)
+        return;
+    m_hot = QPersistentModelIndex(m_nodes->indexOf(node));
+    viewport()->setCursor(node ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    if (!node)
+        viewport()->unsetCursor();
+    viewport()->update();
+}
+
+// ---- drawing ----
+
+namespace {
+
+// One-pixel dots on every other pixel, aligned to the content so they join across rows and scrolling.
+void dottedVertical(QPainter *painter, int x, int y0, int y1, int parity)
+{
+    QVector<QPoint> dots;
+    for (int y = y0; y <= y1; ++y)
+        if (((y + parity) & 1) == 0)
+            dots.append(QPoint(x, y));
+    painter->drawPoints(dots.constData(), int(dots.size()));
+}
+
+void dottedHorizontal(QPainter *painter, int x0, int x1, int y, int parity)
+{
+    QVector<QPoint> dots;
+    for (int x = x0; x <= x1; ++x)
+        if (((x + parity) & 1) == 0)
+            dots.append(QPoint(x, y));
+    painter->drawPoints(dots.constData(), int(dots.size()));
+}
+
+bool hasNextSibling(const TreeNode *node, const TreeNodes *nodes)
+{
+    const QModelIndex index = nodes->indexOf(node);
+    return index.sibling(index.row() + 1, 0).isValid();
+}
+
+bool hasPreviousSibling(const TreeNode *node, const TreeNodes *nodes)
+{
+    return nodes->indexOf(node).row() > 0;
+}
+
+} // namespace
+
+void TreeView::drawBranches(QPainter *, const QRect &, const QModelIndex &) const
+{
+    // lines and buttons are drawn with the row
+}
+
+void TreeView::drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const TreeNode *node = TreeNodes::nodeOf(index);
+    if (!node)
+        return;
+    painter->save();
+    const QRect row(-horizontalOffset(), option.rect.y(), viewport()->width() + horizontalOffset(), option.rect.height());
+    const int cy = row.y() + row.height() / 2;
+    const int xParity = horizontalOffset() & 1;
+    const int yParity = verticalOffset() & 1;
+    const int roots = rootColumns();
+    const int column = node->depth() + roots - 1; // the column of this node's button and lines
+
+    if (showsLines()) {
+        painter->setPen(lineColour);
+        // the lines of the ancestors that still have siblings below
+        const TreeNode *ancestor = node->parent();
+        while (ancestor) {
+            const int c = ancestor->depth() + roots - 1;
+            if (c >= 0 && hasNextSibling(ancestor, m_nodes))
+                dottedVertical(painter, row.x() + c * indentWidth + indentWidth / 2, row.top(), row.bottom(), yParity);
+            ancestor = ancestor->parent();
+        }
+        if (column >= 0) {
+            const int cx = row.x() + column * indentWidth + indentWidth / 2;
+            const bool above = node->parent() || hasPreviousSibling(node, m_nodes);
+            dottedVertical(painter, cx, above ? row.top() : cy, cy, yParity);
+            if (hasNextSibling(node, m_nodes))
+                dottedVertical(painter, cx, cy, row.bottom(), yParity);
+            const int end = row.x() + contentLeft(node) + (showsPictures() ? (indentWidth - pictureSize) / 2 : 0) - 1;
+            dottedHorizontal(painter, cx, end, cy, xParity);
+        }
+        // the line down to the first child starts under the picture
+        if (node->isExpanded() && node->children() > 0) {
+            const int cx = row.x() + (node->depth() + roots) * indentWidth + indentWidth / 2;
+            const int from = showsPictures() ? cy + pictureSize / 2 : cy + QFontMetrics(font()).height() / 2;
+            if (from <= row.bottom())
+                dottedVertical(painter, cx, from, row.bottom(), yParity);
+        }
+    }
+
+    if (showsPlusMinus() && column >= 0 && node->children() > 0) {
+        const int cx = row.x() + column * indentWidth + indentWidth / 2;
+        const QRect box(cx - buttonHalf, cy - buttonHalf, 2 * buttonHalf, 2 * buttonHalf);
+        painter->setPen(buttonBorderColour);
+        painter->setBrush(Qt::white);
+        painter->drawRect(box);
+        painter->setPen(signColour);
+        painter->drawLine(cx - 2, cy, cx + 2, cy);
+        if (!node->isExpanded())
+            painter->drawLine(cx, cy - 2, cx, cy + 2);
+        painter->setBrush(Qt::NoBrush);
+    }
+
+    const QRect picture = pictureRect(node);
+    if (!picture.isEmpty() && m_images && !node->image().isEmpty()) {
+        const QPixmap pixmap = m_images->image(node->image());
+        if (!pixmap.isNull())
+            painter->drawPixmap(picture, pixmap);
+    }
+
+    const QRect label = labelRect(node);
+    QFont f = font();
+    f.setBold(node->isBold());
+    const bool hot = m_hotTracking && node == hotNode();
+    if (hot)
+        f.setUnderline(true);
+    painter->setFont(f);
+    const bool selected = node == m_nodes->selectedItem();
+    const bool focused = hasFocus();
+    QColor textColour = palette().color(QPalette::Text);
+    if (hot)
+        textColour = palette().color(QPalette::Link);
+    if (selected && (focused || !m_hideSelection)) {
+        if (focused) {
+            painter->fillRect(label, palette().color(QPalette::Active, QPalette::Highlight));
+            textColour = palette().color(QPalette::Active, QPalette::HighlightedText);
+        } else {
+            painter->fillRect(label, unfocusedSelectionColour);
+            textColour = Qt::black;
+        }
+    }
+    painter->setPen(textColour);
+    painter->drawText(label.adjusted(labelPadding, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+        node->text());
+    if (focused && index == currentIndex() && selected) {
+        QPen pen(palette().color(QPalette::Active, QPalette::HighlightedText));
+        pen.setStyle(Qt::CustomDashLine);
+        pen.setDashPattern({ 1, 1 });
+        painter->setPen(pen);
+        painter->drawRect(label.adjusted(0, 0, -1, -1));
+    }
+    painter->restore();
+}
+
+// ---- user actions ----
+
+void TreeView::selectByUser(TreeNode *node)
+{
+    TreeNode *old = selectedItem();
+    d->userSelecting = true;
+    setCurrentIndex(m_nodes->indexOf(node));
+    d->userSelecting = false;
+    applySingleExpand(old, node);
+}
+
+void TreeView::applySingleExpand(TreeNode *old, TreeNode *node)
+{
+    if (!m_singleSel || !m_nodes->contains(node) || old == node)
+        return;
+    // the branch opened before closes, the new node opens
+    std::vector<TreeNode *> close;
+    if (m_nodes->contains(old))
+        for (TreeNode *n = old; n; n = n->parent())
+            if (n != node && !n->isAncestorOf(node))
+                close.push_back(n);
+    for (TreeNode *n : close)
+        if (m_nodes->contains(n) && n->isExpanded())
+            n->setExpanded(false);
+    if (m_nodes->contains(node) && node->children() > 0 && !node->isExpanded())
+        node->setExpanded(true);
+}
+
+void TreeView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QTreeView::currentChanged(current, previous);
+    m_nodes->setSelectedNode(TreeNodes::nodeOf(current));
+    viewport()->update();
+}
+
+void TreeView::mousePressEvent(QMouseEvent *event)
+{
+    d->editTimer.stop();
+    d->editNode = nullptr;
+    d->pressNode = nullptr;
+    d->pressOnSelectedLabel = false;
+    if (event->button() != Qt::LeftButton) {
+        event->accept();
+        return;
+    }
+    const QPoint pos = event->position().toPoint();
+    if (state() == EditingState)
+        setState(NoState);
+    setFocus(Qt::MouseFocusReason);
+    if (TreeNode *button = buttonAt(pos)) {
+        button->setExpanded(!button->isExpanded());
+        event->accept();
+        return;
+    }
+    TreeNode *node = nodeAt(pos);
+    if (!node) {
+        event->accept();
+        return;
+    }
+    d->pressNode = node;
+    d->pressNodeWasExpanded = node->isExpanded();
+    d->pressOnSelectedLabel = node == selectedItem() && labelRect(node).contains(pos);
+    selectByUser(node);
+    if (m_nodes->contains(node))
+        Q_EMIT NodeClick(node);
+    event->accept();
+}
+
+void TreeView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && d->pressOnSelectedLabel && m_labelEdit == tvwAutomatic) {
+        TreeNode *node = d->pressNode;
+        if (m_nodes->contains(node) && node == selectedItem() && labelRect(node).contains(event->position().toPoint())) {
+            d->editNode = node;
+            d->editTimer.start();
+        }
+    }
+    d->pressOnSelectedLabel = false;
+    event->accept();
+}
+
+void TreeView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    d->editTimer.stop();
+    d->editNode = nullptr;
+    d->pressOnSelectedLabel = false;
+    if (event->button() != Qt::LeftButton) {
+        event->accept();
+        return;
+    }
+    const QPoint pos = event->position().toPoint();
+    if (TreeNode *button = buttonAt(pos)) {
+        // the second click of a double-click on a box is one more click on it
+        button->setExpanded(!button->isExpanded());
+    } else if (TreeNode *node = nodeAt(pos)) {
+        // A double-click opens or closes the node, except that a node its own first click has just
+        // opened stays open.
+        const bool openedByFirstClick = node == d->pressNode && !d->pressNodeWasExpanded && node->isExpanded();
+        if (!openedByFirstClick && node->children() > 0)
+            node->setExpanded(!node->isExpanded());
+    }
+    d->pressNode = nullptr;
+    Q_EMIT DblClick();
+    event->accept();
+}
+
+void TreeView::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_hotTracking)
+        setHot(nodeAt(event->position().toPoint()));
+    event->accept();
+}
+
+void TreeView::leaveEvent(QEvent *event)
+{
+    setHot(nullptr);
+    QTreeView::leaveEvent(event);
+}
+
+void TreeView::keyPressEvent(QKeyEvent *event)
+{
+    if (state() == EditingState) {
+        QTreeView::keyPressEvent(event);
+        return;
+    }
+    TreeNode *old = selectedItem();
+    TreeNode *current = old;
+    TreeNode *target = nullptr;
+    bool handled = true;
+    switch (event->key()) {
+    case Qt::Key_Up:
+        target = TreeNodes::nodeOf(moveCursor(MoveUp, event->modifiers()));
+        break;
+    case Qt::Key_Down:
+        target = TreeNodes::nodeOf(moveCursor(MoveDown, event->modifiers()));
+        break;
+    case Qt::Key_Home:
+        target = TreeNodes::nodeOf(moveCursor(MoveHome, event->modifiers()));
+        break;
+    case Qt::Key_End:
+        target = TreeNodes::nodeOf(moveCursor(MoveEnd, event->modifiers()));
+        break;
+    case Qt::Key_PageUp:
+        target = TreeNodes::nodeOf(moveCursor(MovePageUp, event->modifiers()));
+        break;
+    case Qt::Key_PageDown:
+        target = TreeNodes::nodeOf(moveCursor(MovePageDown, event->modifiers()));
+        break;
+    case Qt::Key_Left:
+        if (current && current->isExpanded())
+            current->setExpanded(false);
+        else if (current && current->parent())
+            target = current->parent();
+        break;
+    case Qt::Key_Right:
+        if (current && current->children() > 0) {
+            if (!current->isExpanded())
+                current->setExpanded(true);
+            else
+                target = current->childNodes().front();
+        }
+        break;
+    case Qt::Key_Plus:
+        if (current && current->children() > 0 && !current->isExpanded())
+            current->setExpanded(true);
+        break;
+    case Qt::Key_Minus:
+        if (current && current->isExpanded())
+            current->setExpanded(false);
+        break;
+    case Qt::Key_Asterisk:
+        if (current) {
+            std::vector<TreeNode *> branch { current };
+            for (size_t i = 0; i < branch.size(); ++i) {
+                if (!m_nodes->contains(branch[i]))
+                    continue;
+                branch[i]->setExpanded(true);
+                for (TreeNode *child : branch[i]->childNodes())
+                    branch.push_back(child);
+            }
+        }
+        break;
+    case Qt::Key_F2:
+        if (m_labelEdit == tvwAutomatic && m_nodes->contains(current))
+            edit(m_nodes->indexOf(current));
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        handled = false;
+        break;
+    default:
+        handled = false;
+        if (!event->text().isEmpty() && event->text().at(0).isPrint()
+            && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            // type-ahead: the base finds the node, the move counts as the user's
+            d->userSelecting = true;
+            keyboardSearch(event->text());
+            d->userSelecting = false;
+            handled = true;
+            TreeNode *found = selectedItem();
+            if (found && found != old) {
+                applySingleExpand(old, found);
+                if (m_nodes->contains(found))
+                    Q_EMIT NodeClick(found);
+            }
+            event->accept();
+            return;
+        }
+        break;
+    }
+    if (!handled) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    if (target && m_nodes->contains(target) && target != current) {
+        selectByUser(target);
+        if (m_nodes->contains(target))
+            Q_EMIT NodeClick(target);
+    }
+}
+
+void TreeView::focusInEvent(QFocusEvent *event)
+{
+    // Unlike Qt's item views, gaining the focus does not make any node current by itself.
+    QAbstractScrollArea::focusInEvent(event);
+    viewport()->update();
+}
+
+void TreeView::focusOutEvent(QFocusEvent *event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    viewport()->update();
+}
