@@ -30,7 +30,7 @@ QRect twipsRect(int left, int top, int width, int height)
 QFont formFont(bool bold = false)
 {
     QFont font(QStringLiteral("Verdana"));
-    font.setFamilies({QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans")});
+    font.setFamilies({ QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans") });
     font.setPointSizeF(9.75);
     font.setBold(bold);
     return font;
@@ -44,8 +44,9 @@ struct OptionRow {
 } // namespace
 
 Form1::Form1(Dialogs *dialogs, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-              | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    : QWidget(parent,
+        Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+            | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
     , m_dialogs(dialogs)
 {
     if (!m_dialogs) {
@@ -63,14 +64,16 @@ void Form1::createControls()
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Ostelion Tip"));
     setFont(formFont());
-    // fixed single border: the client area keeps its size
+    // fixed single border: the client area keeps its size; the position is that of the client area,
+    // not of the frame around it
     setFixedSize(px(12915), px(6705));
-    move(px(1035), px(1245));
+    setGeometry(twipsRect(1035, 1245, 12915, 6705));
 
     ImageList1 = new ImageList(QSize(16, 16), this);
     ImageList1->setObjectName(QStringLiteral("ImageList1"));
-    for (const char *key : {"offen", "geschlossen", "hilfe", "text"})
-        ImageList1->add(QString::fromLatin1(key), QStringLiteral(":/tutorial/%1.xpm").arg(QLatin1String(key)));
+    for (const char *key : { "offen", "geschlossen", "hilfe", "text" })
+        ImageList1->add(
+            QString::fromLatin1(key), QStringLiteral(":/tutorial/%1.xpm").arg(QLatin1String(key)));
 
     TreeView1 = new TreeView(this);
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
@@ -112,21 +115,24 @@ void Form1::createControls()
         array->setValue(preselected);
     };
     makeArray(Option1, "Option1", 0,
-        {{"Style=0", 120, 360, 1215, 255}, {"Style=1", 120, 720, 1215, 255}, {"Style=2", 1320, 360, 1215, 255},
-            {"Style=3", 1320, 720, 1215, 255}, {"Style=4", 2520, 360, 1215, 255},
-            {"Style=5", 2520, 720, 1215, 255}, {"Style=6", 3720, 360, 1215, 255},
-            {"Style=7", 3720, 720, 1215, 255}},
+        { { "Style=0", 120, 360, 1215, 255 }, { "Style=1", 120, 720, 1215, 255 },
+            { "Style=2", 1320, 360, 1215, 255 }, { "Style=3", 1320, 720, 1215, 255 },
+            { "Style=4", 2520, 360, 1215, 255 }, { "Style=5", 2520, 720, 1215, 255 },
+            { "Style=6", 3720, 360, 1215, 255 }, { "Style=7", 3720, 720, 1215, 255 } },
         7);
-    makeArray(Option2, "Option2", 1, {{"tvwTreeLine", 240, 480, 1575, 375}, {"tvwRootLine", 3000, 480, 1575, 375}},
-        0);
-    makeArray(Option3, "Option3", 2, {{"tvwAutomatic", 240, 480, 2055, 375}, {"tvwManual", 3000, 480, 1815, 375}},
-        1);
-    makeArray(Option5, "Option5", 3, {{"True", 240, 480, 1815, 375}, {"False", 3000, 480, 1575, 375}}, 0);
-    makeArray(Option4, "Option4", 4, {{"True", 240, 480, 1815, 375}, {"False", 2880, 480, 1815, 375}}, 1);
-    makeArray(Option6, "Option6", 5, {{"True", 240, 480, 1815, 375}, {"False", 2880, 480, 1815, 375}}, 0);
+    makeArray(Option2, "Option2", 1,
+        { { "tvwTreeLine", 240, 480, 1575, 375 }, { "tvwRootLine", 3000, 480, 1575, 375 } }, 0);
+    makeArray(Option3, "Option3", 2,
+        { { "tvwAutomatic", 240, 480, 2055, 375 }, { "tvwManual", 3000, 480, 1815, 375 } }, 1);
+    makeArray(
+        Option5, "Option5", 3, { { "True", 240, 480, 1815, 375 }, { "False", 3000, 480, 1575, 375 } }, 0);
+    makeArray(
+        Option4, "Option4", 4, { { "True", 240, 480, 1815, 375 }, { "False", 2880, 480, 1815, 375 } }, 1);
+    makeArray(
+        Option6, "Option6", 5, { { "True", 240, 480, 1815, 375 }, { "False", 2880, 480, 1815, 375 } }, 0);
     makeArray(Option7, "Option7", 6,
-        {{"Untereinträgen Symbol \"Datei\" zuordnen", 240, 360, 4575, 375},
-            {"Untereinträgen Symbol \"Hilfe\" zuordnen", 240, 720, 4575, 375}},
+        { { "Untereinträgen Symbol \"Datei\" zuordnen", 240, 360, 4575, 375 },
+            { "Untereinträgen Symbol \"Hilfe\" zuordnen", 240, 720, 4575, 375 } },
         1);
 
     Text1 = new TextBox(this);
@@ -138,10 +144,10 @@ void Form1::createControls()
     Command1->setGeometry(twipsRect(8160, 6240, 4695, 375));
     Command1->setAutoDefault(false);
 
-    // tab order: the tree first (it has the focus when the window opens), the text, the button last
+    // tab order: the tree first (it has the focus when the window opens), the text second; the button,
+    // created last, stays last, after the option buttons of whichever panel is shown
     TreeView1->setFocus();
     setTabOrder(TreeView1, Text1);
-    setTabOrder(Text1, Command1);
 
     connect(TreeView1, &TreeView::NodeClick, this, &Form1::TreeView1_NodeClick);
     connect(TreeView1, &TreeView::Expand, this, &Form1::TreeView1_Expand);
@@ -193,9 +199,9 @@ void Form1::TreeView1_NodeClick(TreeNode *node)
         hidePanels();
         const QString key = node->key();
         QString explanation;
-        if (key == u"ABOUT") {
+        if (key == QLatin1String(aboutKey)) {
             Frame1.item(7)->setVisible(true);
-            Text1->setText(QStringLiteral("Brisolt für Ostelion"));
+            Text1->setText(aboutText());
         } else {
             if (const std::optional<int> panel = topicPanel(key))
                 Frame1.item(*panel)->setVisible(true);
@@ -274,8 +280,9 @@ void Form1::Command1_Click()
     TreeNodes *nodes = TreeView1->Nodes();
     for (const InsertionPass &pass : insertionPasses) {
         m_dialogs->messageBox(QString::fromUtf8(pass.firstPrompt), Dialogs::vbOKOnly);
-        nodX = nodes->add(QStringLiteral("ABOUT"), pass.relationship, QStringLiteral("Test"),
-            QStringLiteral("neuer Eintrag"), QStringLiteral("hilfe"));
+        nodX = nodes->add(QString::fromUtf8(insertionRelativeKey), pass.relationship,
+            QString::fromUtf8(insertionTestKey), QString::fromUtf8(insertionTestText),
+            QString::fromUtf8(insertionTestImage));
         // the about entry and a free "Test" key always exist here; stay safe all the same
         if (!nodX)
             continue;
@@ -291,14 +298,13 @@ void Form1::TreeView1_DblClick()
     TreeNodes *nodes = TreeView1->Nodes();
     // before the first click id names no node: a double-click then does nothing
     TreeNode *node = nodes->item(id);
-    if (!node || node->key() != u"THEMA04")
+    if (!node || node->key() != QLatin1String(renameKey))
         return;
     Text1->setText(QString());
     Text1->setFontBold(false);
     hidePanels();
     const QString label = node->text();
-    const QString answer = m_dialogs->inputBox(QStringLiteral("Ändern der Bezeichnung des aktuellen Eintrags"),
-        QStringLiteral("ÄNDERUNG"), label);
+    const QString answer = m_dialogs->inputBox(renamePrompt(), renameTitle(), label);
     if (!answer.isEmpty())
         node->setText(answer);
     Text1->setText(renameDemoText());

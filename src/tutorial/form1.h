@@ -33,7 +33,7 @@ public:
     QPushButton *Command1 = nullptr;
     Label *Label1 = nullptr;
     ImageList *ImageList1 = nullptr;
-    ControlArray<QGroupBox> Frame1 {QStringLiteral("Frame1")};
+    ControlArray<QGroupBox> Frame1 { QStringLiteral("Frame1") };
     OptionButtonArray *Option1 = nullptr;
     OptionButtonArray *Option2 = nullptr;
     OptionButtonArray *Option3 = nullptr;

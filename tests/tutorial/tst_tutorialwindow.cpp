@@ -34,6 +34,7 @@ private Q_SLOTS:
     void cleanup();
 
     void startsWithCollapsedTreeHiddenPanelsAndEmptyText();
+    void tabOrderRunsFromTreeToTextAndEndsAtTheButton();
     void expandAndCollapseSwapTheFolderPicture();
     void clickOnTopicShowsItsPanelAndText_data();
     void clickOnTopicShowsItsPanelAndText();
@@ -132,11 +133,26 @@ void TstTutorialWindow::startsWithCollapsedTreeHiddenPanelsAndEmptyText()
     QCOMPARE(m_form->TreeView1->property("Style").toInt(), 7);
 }
 
+void TstTutorialWindow::tabOrderRunsFromTreeToTextAndEndsAtTheButton()
+{
+    // with a panel open its buttons take part, but the command button stays last
+    clickNode(QStringLiteral("THEMA01_01"));
+    QTRY_VERIFY(m_form->TreeView1->hasFocus());
+    QTest::keyClick(m_form->TreeView1, Qt::Key_Tab);
+    QTRY_VERIFY(m_form->Text1->hasFocus());
+    m_form->Command1->setFocus();
+    QTRY_VERIFY(m_form->Command1->hasFocus());
+    QTest::keyClick(m_form->Command1, Qt::Key_Tab);
+    QTRY_VERIFY(m_form->TreeView1->hasFocus());
+}
+
 void TstTutorialWindow::expandAndCollapseSwapTheFolderPicture()
 {
     TreeView *tree = m_form->TreeView1;
     TreeNode *root = node(QStringLiteral("OBERBEGRIFF"));
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->buttonRect(root).center());
+    // with tvwTreeLines the top level has no plus/minus box; SingleSel opens the root on its click
+    QVERIFY(tree->buttonRect(root).isEmpty());
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->labelRect(root).center());
     QTRY_VERIFY(root->isExpanded());
     QCOMPARE(root->image(), QStringLiteral("offen"));
     TreeNode *group = node(QStringLiteral("THEMA01"));
@@ -147,6 +163,10 @@ void TstTutorialWindow::expandAndCollapseSwapTheFolderPicture()
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->buttonRect(group).center());
     QTRY_VERIFY(!group->isExpanded());
     QCOMPARE(group->image(), QStringLiteral("geschlossen"));
+    // the root is still the selected node: the keyboard closes it
+    QTest::keyClick(tree, Qt::Key_Left);
+    QTRY_VERIFY(!root->isExpanded());
+    QCOMPARE(root->image(), QStringLiteral("geschlossen"));
 }
 
 void TstTutorialWindow::clickOnTopicShowsItsPanelAndText_data()
@@ -197,7 +217,8 @@ void TstTutorialWindow::clickOnHeadingClearsTextAndHidesPanels()
 {
     clickNode(QStringLiteral("THEMA01_01"));
     QCOMPARE(visiblePanel(), 0);
-    QVERIFY(m_form->Text1->text().contains(QLatin1String("Die hier verwendeten Option ist = 7 - tvwTreeLinePlusMinusPicture\r\n")));
+    QVERIFY(m_form->Text1->text().contains(
+        QLatin1String("Die hier verwendeten Option ist = 7 - tvwTreeLinePlusMinusPicture\r\n")));
     QCOMPARE(int(m_form->id), 4);
 
     clickNode(QStringLiteral("THEMA01"));
@@ -231,21 +252,28 @@ void TstTutorialWindow::optionWritesSetting_data()
     QTest::addColumn<QByteArray>("property");
     QTest::addColumn<QVariant>("expected");
     for (int i = 0; i <= 7; ++i)
-        QTest::addRow("Style=%d", i) << "THEMA01_01" << QStringLiteral("Option1(%1)").arg(i) << QByteArray("Style")
-                                     << QVariant(i);
-    QTest::newRow("tvwTreeLine") << "THEMA01_02" << "Option2(0)" << QByteArray("LineStyle") << QVariant(0);
-    QTest::newRow("tvwRootLine") << "THEMA01_02" << "Option2(1)" << QByteArray("LineStyle") << QVariant(1);
-    QTest::newRow("tvwAutomatic") << "THEMA01_03" << "Option3(0)" << QByteArray("LabelEdit") << QVariant(0);
-    QTest::newRow("tvwManual") << "THEMA01_03" << "Option3(1)" << QByteArray("LabelEdit") << QVariant(1);
-    QTest::newRow("SingleSel True") << "THEMA01_04" << "Option5(0)" << QByteArray("SingleSel") << QVariant(true);
-    QTest::newRow("SingleSel False") << "THEMA01_04" << "Option5(1)" << QByteArray("SingleSel") << QVariant(false);
-    QTest::newRow("HideSelection True") << "THEMA01_05" << "Option4(0)" << QByteArray("HideSelection")
-                                        << QVariant(true);
-    QTest::newRow("HideSelection False") << "THEMA01_05" << "Option4(1)" << QByteArray("HideSelection")
-                                         << QVariant(false);
-    QTest::newRow("HotTracking True") << "THEMA01_06" << "Option6(0)" << QByteArray("HotTracking") << QVariant(true);
-    QTest::newRow("HotTracking False") << "THEMA01_06" << "Option6(1)" << QByteArray("HotTracking")
-                                       << QVariant(false);
+        QTest::addRow("Style=%d", i) << "THEMA01_01" << QStringLiteral("Option1(%1)").arg(i)
+                                     << QByteArray("Style") << QVariant(i);
+    QTest::newRow("tvwTreeLine") << "THEMA01_02"
+                                 << "Option2(0)" << QByteArray("LineStyle") << QVariant(0);
+    QTest::newRow("tvwRootLine") << "THEMA01_02"
+                                 << "Option2(1)" << QByteArray("LineStyle") << QVariant(1);
+    QTest::newRow("tvwAutomatic") << "THEMA01_03"
+                                  << "Option3(0)" << QByteArray("LabelEdit") << QVariant(0);
+    QTest::newRow("tvwManual") << "THEMA01_03"
+                               << "Option3(1)" << QByteArray("LabelEdit") << QVariant(1);
+    QTest::newRow("SingleSel True") << "THEMA01_04"
+                                    << "Option5(0)" << QByteArray("SingleSel") << QVariant(true);
+    QTest::newRow("SingleSel False") << "THEMA01_04"
+                                     << "Option5(1)" << QByteArray("SingleSel") << QVariant(false);
+    QTest::newRow("HideSelection True") << "THEMA01_05"
+                                        << "Option4(0)" << QByteArray("HideSelection") << QVariant(true);
+    QTest::newRow("HideSelection False") << "THEMA01_05"
+                                         << "Option4(1)" << QByteArray("HideSelection") << QVariant(false);
+    QTest::newRow("HotTracking True") << "THEMA01_06"
+                                      << "Option6(0)" << QByteArray("HotTracking") << QVariant(true);
+    QTest::newRow("HotTracking False") << "THEMA01_06"
+                                       << "Option6(1)" << QByteArray("HotTracking") << QVariant(false);
 }
 
 void TstTutorialWindow::optionWritesSetting()
@@ -354,11 +382,15 @@ void TstTutorialWindow::insertionDemoShowsEachPlaceAndRestoresTheTree()
         QString parent;
         int row;
     };
-    const QList<Place> places = {{QString(), 2}, {QString(), 2}, {QString(), 1}, {QStringLiteral("ABOUT"), 0}};
+    const QList<Place> places
+        = { { QString(), 2 }, { QString(), 2 }, { QString(), 1 }, { QStringLiteral("ABOUT"), 0 } };
     QStringList failures;
     m_dialogs->whileOpen = [&](int number, const ScriptedDialogs::Call &call) {
         if (call.buttons != 0 || !call.title.isEmpty())
-            failures << QStringLiteral("box %1 has buttons %2 / title %3").arg(number).arg(call.buttons).arg(call.title);
+            failures << QStringLiteral("box %1 has buttons %2 / title %3")
+                            .arg(number)
+                            .arg(call.buttons)
+                            .arg(call.title);
         const int pass = (number % 8) / 2;
         TreeNode *test = nodes->item(QStringLiteral("Test"));
         if (number % 2 == 0) {
@@ -374,7 +406,8 @@ void TstTutorialWindow::insertionDemoShowsEachPlaceAndRestoresTheTree()
         const QString parentKey = test->parent() ? test->parent()->key() : QString();
         if (parentKey != places[pass].parent || index.row() != places[pass].row)
             failures << QStringLiteral("pass %1 at %2/%3").arg(pass).arg(parentKey).arg(index.row());
-        if (!test->isSelected() || test->index() != 19 || test->text() != u"neuer Eintrag" || test->image() != u"hilfe")
+        if (!test->isSelected() || test->index() != 19 || test->text() != u"neuer Eintrag"
+            || test->image() != u"hilfe")
             failures << QStringLiteral("pass %1: test node not selected at 19").arg(pass);
         if (!m_form->TreeView1->visualRect(index).isValid())
             failures << QStringLiteral("pass %1: test node not visible").arg(pass);
@@ -403,13 +436,15 @@ void TstTutorialWindow::renameDemo_data()
     QTest::addColumn<QStringList>("answers");
     QTest::addColumn<QString>("expectedLabel");
     QTest::addColumn<bool>("asked");
-    QTest::newRow("new label") << "THEMA04" << QStringList {QStringLiteral("Neues Thema")} << "Neues Thema" << true;
-    QTest::newRow("empty answer keeps the label") << "THEMA04" << QStringList {QString()} << "Bitte Doppelklicken"
-                                                  << true;
+    QTest::newRow("new label") << "THEMA04" << QStringList { QStringLiteral("Neues Thema") } << "Neues Thema"
+                               << true;
+    QTest::newRow("empty answer keeps the label")
+        << "THEMA04" << QStringList { QString() } << "Bitte Doppelklicken" << true;
     QTest::newRow("cancel keeps the label") << "THEMA04" << QStringList {} << "Bitte Doppelklicken" << true;
-    QTest::newRow("spaces become the label") << "THEMA04" << QStringList {QStringLiteral("   ")} << "   " << true;
-    QTest::newRow("other node") << "THEMA01_01" << QStringList {QStringLiteral("x")} << "Bitte Doppelklicken"
-                                << false;
+    QTest::newRow("spaces become the label")
+        << "THEMA04" << QStringList { QStringLiteral("   ") } << "   " << true;
+    QTest::newRow("other node") << "THEMA01_01" << QStringList { QStringLiteral("x") }
+                                << "Bitte Doppelklicken" << false;
 }
 
 void TstTutorialWindow::renameDemo()
@@ -447,7 +482,7 @@ void TstTutorialWindow::renameDemo()
     QCOMPARE(visiblePanel(), -1);
 
     // the next rename offers the current label
-    m_dialogs->answers = {QString()};
+    m_dialogs->answers = { QString() };
     QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, empty);
     QCOMPARE(m_dialogs->calls.size(), 2);
     QCOMPARE(m_dialogs->calls.last().defaultAnswer, expectedLabel);
@@ -466,8 +501,8 @@ void TstTutorialWindow::infoLabelShowsThreeCentredLines()
 {
     QCOMPARE(m_form->Label1->text().size(), 135);
     QCOMPARE(m_form->Label1->wrappedLines(m_form->Label1->contentsRect().width()),
-        QStringList({QStringLiteral("TreeView Control"), QStringLiteral("Beschreibung der Funktionen"),
-            QStringLiteral("Februar 1999")}));
+        QStringList({ QStringLiteral("TreeView Control"), QStringLiteral("Beschreibung der Funktionen"),
+            QStringLiteral("Februar 1999") }));
 }
 
 QTEST_MAIN(TstTutorialWindow)
