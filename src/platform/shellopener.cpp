@@ -95,7 +95,9 @@ int ShellOpener::open(const QByteArray &path, const QByteArray &directory)
     g_autoptr(GAppLaunchContext) context = g_app_launch_context_new();
     gboolean started = FALSE;
     if (G_IS_DESKTOP_APP_INFO(app)) {
-        // One URI; for a %f entry GIO turns it back into exactly this path, byte for byte.
+        // One URI, built from the path's bytes. GIO turns it back into exactly this path for %f and,
+        // since the URI escapes every "#", for %u as well; it quotes the path itself before it splits
+        // the Exec line into arguments.
         g_autofree char *uri = g_file_get_uri(file);
         GList uris {};
         uris.data = uri;

@@ -34,9 +34,11 @@ public:
     Q_DISABLE_COPY_MOVE(ShellOpener)
 
     // Starts the default application for the file at path with the file as its one argument and
-    // directory as its working directory. A relative path is taken relative to directory; an empty
-    // directory leaves the working directory as it is. The application gets a local path (or a
-    // file:// URI when its desktop entry asks for URIs) naming exactly this file; no shell is involved.
-    // Applications started through D-Bus activation choose their own working directory.
+    // directory as its working directory (over the Path key of its desktop entry). A relative path is
+    // taken relative to directory; an empty directory leaves the working directory as it is. The
+    // application gets the file's absolute local path, byte for byte, whether its entry takes files
+    // (%f, %F) or URIs (%u, %U); only an entry with X-GIO-NoFuse=true gets the file:// URI instead. The
+    // path is never parsed by a shell. Applications started through D-Bus activation choose their own
+    // working directory.
     virtual int open(const QByteArray &path, const QByteArray &directory);
 };

@@ -1,0 +1,140 @@
+// SPDX-License-Identifier: MIT
+#include "form1.h"
+
+#include "fakedrivesource.h"
+#include "listview.h"
+#include "scripteddialogs.h"
+#include "treeview.h"
+#include "xdgfixture.h"
+
+#include <QAbstractItemView>
+#include <QFile>
+#include <QTest>
+
+#include <unistd.h>
+
+// A double-click in the browser's file list opens the file with the default application of a desktop
+// of the test's own, through the real opener; the application records what it got.
+class TstOpening : public QObject {
+    Q_OBJECT
+
+public:
+    enum Outcome { Opened, NoApplication, Deleted };
+    Q_ENUM(Outcome)
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void doubleClickOpensTheFile_data();
+    void doubleClickOpensTheFile();
+
+private:
+    XdgFixture m_xdg;
+    int m_drives = 0;
+};
+
+void TstOpening::initTestCase()
+{
+    if (const QString missing = XdgFixture::missingTool(); !missing.isEmpty())
+        QSKIP(qPrintable(missing));
+    const QString error = m_xdg.setUp();
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+}
+
+void TstOpening::init()
+{
+    QVERIFY(m_xdg.forgetRuns());
+}
+
+void TstOpening::doubleClickOpensTheFile_data()
+{
+    QTest::addColumn<QByteArray>("file"); // relative to the drive's root
+    QTest::addColumn<Outcome>("outcome");
+
+    QTest::newRow("plain name") << QByteArray("plain.tstopen") << Opened;
+    QTest::newRow("blanks and several dots") << QByteArray("two  blanks. v1.2 .tstopen") << Opened;
+    QTest::newRow("quotes") << QByteArray("it's \"quoted\".tstopen") << Opened;
+    QTest::newRow("command substitution") << QByteArray("$(touch pwned).tstopen") << Opened;
+    QTest::newRow("backticks") << QByteArray("`touch pwned`.tstopen") << Opened;
+    QTest::newRow("leading dash") << QByteArray("-rf.tstopen") << Opened;
+    QTest::newRow("newline") << QByteArray("first\nsecond.tstopen") << Opened;
+    QTest::newRow("not UTF-8") << QByteArray("caf\xe9 \xff\xfe.tstopen") << Opened;
+    QTest::newRow("entry taking URIs") << QByteArray("Upper #1 %41.tstopenuri") << Opened;
+    QTest::newRow("file in a subdirectory") << QByteArray("sub dir/inner.tstopen") << Opened;
+    QTest::newRow("type without application") << QByteArray("orphan.tstnone") << NoApplication;
+    QTest::newRow("deleted after listing") << QByteArray("gone.tstopen") << Deleted;
+}
+
+void TstOpening::doubleClickOpensTheFile()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(Outcome, outcome);
+
+    // every case gets a drive of its own, so its list shows only its own file
+    const QByteArray drive = "drive" + QByteArray::number(++m_drives);
+    QVERIFY(m_xdg.createFile(drive + '/' + file));
+    const QByteArray root = m_xdg.files() + '/' + drive;
+    const QByteArray path = root + '/' + file;
+    const QByteArray directory = path.left(path.lastIndexOf('/'));
+
+    FakeDriveSource drives;
+    drives.list = { Drive { QFile::decodeName(root), QString() } };
+    ScriptedDialogs dialogs;
+    Form1 form(Form1::Services { nullptr, &drives, &dialogs, nullptr });
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.activateWindow();
+
+    if (directory != root) {
+        // the user opens the drive and clicks the directory, whose files the list then shows
+        TreeNode *driveNode = form.TreeView1->Nodes()->item(1);
+        QVERIFY(driveNode);
+        TreeNode *dirNode = nullptr;
+        for (TreeNode *child : driveNode->childNodes()) {
+            if (child->path() == directory)
+                dirNode = child;
+        }
+        QVERIFY(dirNode);
+        driveNode->setExpanded(true);
+        const QRect label = form.TreeView1->labelRect(dirNode);
+        QVERIFY(!label.isEmpty());
+        QTest::mouseClick(form.TreeView1->viewport(), Qt::LeftButton, {}, label.center());
+    }
+
+    ListItem *item = nullptr;
+    for (int i = 1; i <= form.ListView1->listItems()->count(); ++i) {
+        if (form.ListView1->listItems()->item(i)->path() == path)
+            item = form.ListView1->listItems()->item(i);
+    }
+    QVERIFY(item);
+    if (outcome == Deleted)
+        QCOMPARE(unlink(path.constData()), 0);
+
+    const QRect rect = form.ListView1->itemRect(item);
+    QVERIFY(!rect.isEmpty());
+    QTest::mouseDClick(form.ListView1->currentView()->viewport(), Qt::LeftButton, {}, rect.center());
+
+    const std::optional<QList<XdgFixture::Run>> runs = m_xdg.runsBeforeSentinel();
+    QVERIFY(runs);
+    if (outcome == Opened) {
+        QCOMPARE(runs->size(), 1);
+        QCOMPARE(runs->first().arguments, QList<QByteArray> { path });
+        QCOMPARE(runs->first().workingDirectory, directory);
+    } else {
+        QCOMPARE(runs->size(), 0);
+    }
+
+    if (outcome == NoApplication) {
+        QCOMPARE(dialogs.calls.size(), 1);
+        const ScriptedDialogs::Call &call = dialogs.calls.first();
+        QCOMPARE(call.kind, ScriptedDialogs::Call::Message);
+        QCOMPARE(call.prompt, QStringLiteral("Mit dieser Datei ist keine Anwendung verknüpft."));
+        QCOMPARE(call.buttons, int(Dialogs::vbInformation));
+        QCOMPARE(call.title, QString());
+    } else {
+        QCOMPARE(dialogs.calls.size(), 0);
+    }
+}
+
+QTEST_MAIN(TstOpening)
+#include "tst_opening.moc"
