@@ -237,9 +237,8 @@ void Form1::loadDrive(bool change)
         if (stored && nodX) {
             const ScanName &dir = scan.dirNames[i];
             TreeNode *driveNode = nodX->root();
-            if (TreeNode *child = TreeView1->Nodes()->add(driveNode, tvwChild,
-                    QStringLiteral("V%1%2").arg(dir.label).arg(keyCounter), dir.label,
-                    QStringLiteral("geschlossen"))) {
+            if (TreeNode *child = TreeView1->Nodes()->add(driveNode, tvwChild, freeDirectoryKey(dir.label),
+                    dir.label, QStringLiteral("geschlossen"))) {
                 nodX = child;
                 nodX->setPath(FileSystem::joinPath(driveNode->path(), dir.name));
             }
@@ -256,6 +255,18 @@ void Form1::loadDrive(bool change)
         lock.reset();
         TreeView1->setFocus();
     }
+}
+
+// "V", the name and keyCounter. Such keys can repeat (name "A1" at 2 and name "A" at 12 both make
+// "VA12"); a taken key would drop the directory from the tree, so keyCounter moves on until it is free.
+QString Form1::freeDirectoryKey(const QString &label)
+{
+    QString key = QStringLiteral("V%1%2").arg(label).arg(keyCounter);
+    while (TreeView1->Nodes()->item(key)) {
+        ++keyCounter;
+        key = QStringLiteral("V%1%2").arg(label).arg(keyCounter);
+    }
+    return key;
 }
 
 void Form1::listFiles(const ScanResult &scan, const QByteArray &dirPath)
@@ -296,8 +307,7 @@ void Form1::TreeView1_NodeClick(TreeNode *node)
                     if (stored) {
                         const ScanName &dir = scan.dirNames[i];
                         if (TreeNode *child = TreeView1->Nodes()->add(node->key(), tvwChild,
-                                QStringLiteral("V%1%2").arg(dir.label).arg(keyCounter), dir.label,
-                                QStringLiteral("geschlossen"))) {
+                                freeDirectoryKey(dir.label), dir.label, QStringLiteral("geschlossen"))) {
                             nodX = child;
                             nodX->setPath(FileSystem::joinPath(node->path(), dir.name));
                             ++childrenAdded;

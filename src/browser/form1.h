@@ -69,6 +69,7 @@ private:
     void Toolbar1_ButtonClick(int index);
     void ShellOpenFile(const QString &kind, const QByteArray &path);
     void listFiles(const ScanResult &scan, const QByteArray &dirPath);
+    QString freeDirectoryKey(const QString &label);
 
     std::unique_ptr<FileSystem> m_ownFileSystem;
     std::unique_ptr<Dialogs> m_ownDialogs;

@@ -325,9 +325,12 @@ void ListView::applyColumn(int index)
     if (column < 0 || column >= ListItems::ColumnCount)
         return;
     const bool present = index <= m_headers->count();
+    // showing a hidden section gives it the default size, which reaches the headers through
+    // sectionResized: the width has to be read first
+    const int width = m_headers->item(index).width;
     m_reportView->setColumnHidden(column, !present);
     if (present)
-        m_reportView->header()->resizeSection(column, m_headers->item(index).width);
+        m_reportView->header()->resizeSection(column, width);
 }
 
 void ListView::widenGridFor(int first, int last)

@@ -2,12 +2,25 @@
 #include "scratchtree.h"
 
 #include <fcntl.h>
+#include <ftw.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 ScratchTree::ScratchTree()
     : m_path(QFile::encodeName(m_dir.path()))
 {
+}
+
+ScratchTree::~ScratchTree()
+{
+    if (!m_dir.isValid())
+        return;
+    // deepest first, links themselves rather than what they point to; the top directory is
+    // left to QTemporaryDir
+    const auto removeOne = [](const char *path, const struct stat *, int, FTW *ftw) {
+        return ftw->level == 0 ? 0 : ::remove(path);
+    };
+    ::nftw(m_path.constData(), removeOne, 16, FTW_DEPTH | FTW_PHYS);
 }
 
 QByteArray ScratchTree::pathOf(const QByteArray &relative) const

@@ -9,6 +9,10 @@
 class ScratchTree {
 public:
     ScratchTree();
+    // Removes the tree by its bytes: QTemporaryDir cannot remove a name that is not UTF-8.
+    ~ScratchTree();
+    ScratchTree(const ScratchTree &) = delete;
+    ScratchTree &operator=(const ScratchTree &) = delete;
 
     bool isValid() const { return m_dir.isValid(); }
     QByteArray path() const { return m_path; }

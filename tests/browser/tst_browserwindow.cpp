@@ -1,0 +1,917 @@
+// SPDX-License-Identifier: MIT
+#include "form1.h"
+
+#include "columnheaders.h"
+#include "drivelistbox.h"
+#include "fakedrivesource.h"
+#include "faultyfilesystem.h"
+#include "imagelist.h"
+#include "listview.h"
+#include "recordingopener.h"
+#include "scratchtree.h"
+#include "scripteddialogs.h"
+#include "sortedlistbox.h"
+#include "toolbar.h"
+#include "treeview.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QHeaderView>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeView>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+
+namespace {
+
+// The real file system, with a look at the window each time a directory is read.
+class WatchedFileSystem : public FaultyFileSystem {
+public:
+    std::function<void()> onFirst;
+
+    std::optional<DirEntry> first(const QByteArray &dirPath, int mask) override
+    {
+        if (onFirst)
+            onFirst();
+        return FaultyFileSystem::first(dirPath, mask);
+    }
+};
+
+// Shows a directory as if it were mounted at "/": every path is taken below base.
+class RootedFileSystem : public FileSystem {
+public:
+    explicit RootedFileSystem(const QByteArray &base)
+        : m_base(base)
+    {
+    }
+    std::optional<DirEntry> first(const QByteArray &dir, int mask) override
+    {
+        return m_real.first(m_base + dir, mask);
+    }
+    std::optional<DirEntry> next() override { return m_real.next(); }
+    std::optional<int> attributes(const QByteArray &path, EntryType hint) override
+    {
+        return m_real.attributes(m_base + path, hint);
+    }
+    std::optional<QDateTime> fileDateTime(const QByteArray &path) override
+    {
+        return m_real.fileDateTime(m_base + path);
+    }
+    std::optional<qint64> fileLength(const QByteArray &path) override
+    {
+        return m_real.fileLength(m_base + path);
+    }
+
+private:
+    QByteArray m_base;
+    PosixFileSystem m_real;
+};
+
+constexpr int px(int twips)
+{
+    return twips / 15;
+}
+
+bool setModified(const QByteArray &path, const QDateTime &when)
+{
+    const timespec times[2] = { { when.toSecsSinceEpoch(), 0 }, { when.toSecsSinceEpoch(), 0 } };
+    return utimensat(AT_FDCWD, path.constData(), times, 0) == 0;
+}
+
+const QString noApplication = QStringLiteral("Mit dieser Datei ist keine Anwendung verknüpft.");
+
+} // namespace
+
+// The drive, as the window sees it:
+//   ReadMe.TXT (1234 bytes), autoexec.bat
+//   Leer/      note.txt, Foo, foo, caf\xe9.txt, "my file.tar.gz" (no subdirectories)
+//   Programme/ Beta/, Alpha/ (holds deep.txt), b.txt, A.txt
+//   Windows/   System32/, Fonts/, win.ini
+// so the root's nodes are LEER (VLEER2), PROGRAMME (VPROGRAMME3) and WINDOWS (VWINDOWS4).
+class TstBrowserWindow : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<ScratchTree> m_drive;
+    WatchedFileSystem m_fs;
+    FakeDriveSource m_drives;
+    ScriptedDialogs m_dialogs;
+    RecordingOpener m_opener;
+    std::unique_ptr<Form1> m_form;
+
+    void openWindow(FileSystem *fs = nullptr);
+    QByteArray onDrive(const QByteArray &relative) const
+    {
+        return relative.isEmpty() ? m_drive->path() : m_drive->pathOf(relative);
+    }
+    TreeView *tree() const { return m_form->TreeView1; }
+    TreeNode *node(const QString &key) const { return tree()->Nodes()->item(key); }
+    TreeNode *driveNode() const { return tree()->Nodes()->item(1); }
+    QStringList childKeys(const TreeNode *parent) const;
+    QStringList childTexts(const TreeNode *parent) const;
+    QStringList listTexts() const;
+    ListItem *listItem(const QString &text, int occurrence = 0) const;
+
+    // The user's actions, with the mouse and the keyboard.
+    void clickBox(TreeNode *node);
+    void showNode(TreeNode *node);
+    void clickNode(const QString &key);
+    void doubleClick(QWidget *widget, const QPoint &pos);
+    void doubleClickItem(const QString &text, int occurrence = 0);
+    void clickToolbarButton(int index);
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void windowHasItsDesignedControls();
+    void controlSitsWhereDesigned_data();
+    void controlSitsWhereDesigned();
+    void driveRootIsLoaded();
+    void driveThatIsNotReadyShowsTheDriveNodeAlone_data();
+    void driveThatIsNotReadyShowsTheDriveNodeAlone();
+    void unreadableAttributesListAnEntryAsDirectory();
+    void rootBeyondCapacityIsCutButNumbered();
+    void firstClickAddsSubdirectoriesAndSelectsTheLast();
+    void secondClickOnlyListsAgain();
+    void clickOnTheDriveNodeListsTheRoot();
+    void clickOnDirectoryWithoutSubdirectoriesAddsNothing();
+    void keyCounterRunsAcrossBranches();
+    void takenKeyMovesToTheNextFreeNumber();
+    void directoryRemovedAfterTheFillListsNothing();
+    void toolbarButtonSelectsTheView_data();
+    void toolbarButtonSelectsTheView();
+    void expandAndCollapseSwapFolderPictures();
+    void driveChangeByKeyStartsAfresh();
+    void doubleClickOpensTheExactFile_data();
+    void doubleClickOpensTheExactFile();
+    void fileInSlashRootOpensInSlash();
+    void doubleClickOnEmptyAreaOpensNothing();
+    void returnOpensTheSelectedFile();
+    void openerResultDecidesTheMessage_data();
+    void openerResultDecidesTheMessage();
+    void unreadableDateOrSizeLeavesItsColumnEmpty_data();
+    void unreadableDateOrSizeLeavesItsColumnEmpty();
+};
+
+void TstBrowserWindow::init()
+{
+    m_drive = std::make_unique<ScratchTree>();
+    ScratchTree &t = *m_drive;
+    QVERIFY(t.isValid());
+    QVERIFY(t.file("ReadMe.TXT", 1234));
+    QVERIFY(t.file("autoexec.bat"));
+    QVERIFY(t.dir("Leer"));
+    for (const char *name :
+        { "Leer/note.txt", "Leer/Foo", "Leer/foo", "Leer/caf\xe9.txt", "Leer/my file.tar.gz" })
+        QVERIFY(t.file(name));
+    QVERIFY(t.dir("Programme"));
+    QVERIFY(t.dir("Programme/Beta"));
+    QVERIFY(t.dir("Programme/Alpha"));
+    QVERIFY(t.file("Programme/Alpha/deep.txt"));
+    QVERIFY(t.file("Programme/b.txt"));
+    QVERIFY(t.file("Programme/A.txt"));
+    QVERIFY(t.dir("Windows"));
+    QVERIFY(t.dir("Windows/System32"));
+    QVERIFY(t.dir("Windows/Fonts"));
+    QVERIFY(t.file("Windows/win.ini"));
+    m_drives.list = { { QFile::decodeName(t.path()), QString() } };
+}
+
+void TstBrowserWindow::cleanup()
+{
+    m_form.reset();
+    m_drive.reset();
+    m_fs.onFirst = nullptr;
+    m_fs.failFirst = false;
+    m_fs.failAttributesOf.clear();
+    m_fs.failDateTimeOf.clear();
+    m_fs.failLengthOf.clear();
+    m_dialogs.calls.clear();
+    m_opener.calls.clear();
+    m_opener.result = ShellOpener::Started;
+}
+
+void TstBrowserWindow::openWindow(FileSystem *fs)
+{
+    m_form = std::make_unique<Form1>(Form1::Services { fs ? fs : &m_fs, &m_drives, &m_dialogs, &m_opener });
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    m_form->activateWindow();
+}
+
+QStringList TstBrowserWindow::childKeys(const TreeNode *parent) const
+{
+    QStringList keys;
+    for (const TreeNode *child : parent->childNodes())
+        keys.append(child->key());
+    return keys;
+}
+
+QStringList TstBrowserWindow::childTexts(const TreeNode *parent) const
+{
+    QStringList texts;
+    for (const TreeNode *child : parent->childNodes())
+        texts.append(child->text());
+    return texts;
+}
+
+QStringList TstBrowserWindow::listTexts() const
+{
+    QStringList texts;
+    ListItems *items = m_form->ListView1->listItems();
+    for (int i = 1; i <= items->count(); ++i)
+        texts.append(items->item(i)->text());
+    return texts;
+}
+
+ListItem *TstBrowserWindow::listItem(const QString &text, int occurrence) const
+{
+    ListItems *items = m_form->ListView1->listItems();
+    for (int i = 1; i <= items->count(); ++i) {
+        if (items->item(i)->text() == text && occurrence-- == 0)
+            return items->item(i);
+    }
+    return nullptr;
+}
+
+void TstBrowserWindow::clickBox(TreeNode *node)
+{
+    showNode(node);
+    const QRect box = tree()->buttonRect(node);
+    QVERIFY2(!box.isEmpty(), qPrintable(node->key()));
+    QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {}, box.center());
+}
+
+// Opens the node's ancestors with their plus/minus boxes, as a user would, and scrolls to it.
+void TstBrowserWindow::showNode(TreeNode *node)
+{
+    if (TreeNode *parent = node->parent()) {
+        showNode(parent);
+        if (!parent->isExpanded())
+            clickBox(parent);
+    }
+    tree()->scrollTo(tree()->Nodes()->indexOf(node));
+}
+
+void TstBrowserWindow::clickNode(const QString &key)
+{
+    TreeNode *target = node(key);
+    QVERIFY2(target, qPrintable(key));
+    showNode(target);
+    const QRect label = tree()->labelRect(target);
+    QVERIFY(!label.isEmpty());
+    QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {}, label.center());
+}
+
+// A real double-click: press, release, double-click, release.
+void TstBrowserWindow::doubleClick(QWidget *widget, const QPoint &pos)
+{
+    QTest::mousePress(widget, Qt::LeftButton, {}, pos);
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, pos);
+    QTest::mouseDClick(widget, Qt::LeftButton, {}, pos);
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, pos);
+}
+
+void TstBrowserWindow::doubleClickItem(const QString &text, int occurrence)
+{
+    ListView *list = m_form->ListView1;
+    ListItem *item = listItem(text, occurrence);
+    QVERIFY2(item, qPrintable(text));
+    list->currentView()->scrollTo(list->listItems()->indexOf(item));
+    QVERIFY(QTest::qWaitFor([&] { return !list->itemRect(item).isEmpty(); }));
+    doubleClick(list->currentView()->viewport(), list->itemRect(item).center());
+}
+
+void TstBrowserWindow::clickToolbarButton(int index)
+{
+    QToolButton *button = m_form->Toolbar1->button(index);
+    QVERIFY(button && button->isVisible());
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+void TstBrowserWindow::windowHasItsDesignedControls()
+{
+    openWindow();
+    Form1 &f = *m_form;
+    QCOMPARE(f.objectName(), QStringLiteral("Form1"));
+    QCOMPARE(f.windowTitle(),
+        QStringLiteral("TreeView/ListView Control zur Darstellung von Verzeichnis/Dateistrukturen"));
+    // fixed size, no minimise or maximise button
+    QCOMPARE(f.size(), QSize(px(11160), px(9495)));
+    QCOMPARE(f.minimumSize(), f.maximumSize());
+    QVERIFY(!(f.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    QVERIFY(f.windowFlags() & Qt::WindowCloseButtonHint);
+
+    for (QWidget *w : std::initializer_list<QWidget *> { f.TreeView1, f.ListView1, f.Drive1 }) {
+        QCOMPARE(w->font().families().value(0), QStringLiteral("Verdana"));
+        QCOMPARE(w->font().pointSizeF(), 8.25);
+        QCOMPARE(w->font().bold(), w == f.Drive1);
+    }
+
+    QCOMPARE(f.ImageList1->keys(),
+        (QStringList { "geschlossen", "offen", "datei", "FDD", "HDD", "NetzHDD", "view_4", "view_3", "view_1",
+            "view_2" }));
+    QCOMPARE(f.ImageList1->imageSize(), QSize(16, 16));
+    QCOMPARE(f.ImageList2->keys(), QStringList { "datei" });
+    QCOMPARE(f.ImageList2->imageSize(), QSize(32, 32));
+    QCOMPARE(f.findChild<ImageList *>("ImageList1"), f.ImageList1);
+    QCOMPARE(f.findChild<ImageList *>("ImageList2"), f.ImageList2);
+
+    // the three columns of the report view
+    ColumnHeaders *headers = f.ListView1->columnHeaders();
+    QCOMPARE(headers->count(), 3);
+    const struct {
+        const char *text;
+        int twips;
+    } columns[] = { { "Dateiname", 2800 }, { "Datum", 2000 }, { "Größe", 1200 } };
+    f.ListView1->setView(ListView::lvwReport);
+    auto *report = qobject_cast<QTreeView *>(f.ListView1->currentView());
+    QVERIFY(report);
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(headers->item(i + 1).text, QString::fromUtf8(columns[i].text));
+        QCOMPARE(
+            report->model()->headerData(i, Qt::Horizontal).toString(), QString::fromUtf8(columns[i].text));
+        QCOMPARE(report->header()->sectionSize(i), px(columns[i].twips));
+    }
+
+    // four picture buttons from the top down, without text
+    Toolbar *bar = f.Toolbar1;
+    QCOMPARE(bar->count(), 4);
+    int lastTop = -1;
+    for (int i = 1; i <= 4; ++i) {
+        QCOMPARE(bar->key(i), QStringLiteral("listprop%1").arg(i));
+        QToolButton *button = bar->button(i);
+        QVERIFY(button->text().isEmpty() && button->toolTip().isEmpty());
+        QVERIFY(!button->icon().isNull());
+        QVERIFY(button->geometry().top() > lastTop);
+        QVERIFY(bar->rect().contains(button->geometry()));
+        lastTop = button->geometry().top();
+    }
+
+    // the sorted list is never shown, whatever is asked of it
+    QVERIFY(!f.List1->isVisible());
+    f.List1->show();
+    QVERIFY(!f.List1->isVisible());
+
+    // tab order: tree, drive list, file list, toolbar
+    f.TreeView1->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f.TreeView1));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f.Drive1));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f.ListView1->currentView()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY(f.Toolbar1->isAncestorOf(QApplication::focusWidget()));
+}
+
+void TstBrowserWindow::controlSitsWhereDesigned_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("twips");
+    QTest::newRow("Drive1") << "Drive1" << QRect(120, 80, 4335, 315);
+    QTest::newRow("TreeView1") << "TreeView1" << QRect(120, 480, 4335, 8895);
+    QTest::newRow("ListView1") << "ListView1" << QRect(4560, 75, 6135, 9300);
+    // docked at the right edge over the full client height
+    QTest::newRow("Toolbar1") << "Toolbar1" << QRect(11160 - 420, 0, 420, 9495);
+}
+
+void TstBrowserWindow::controlSitsWhereDesigned()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, twips);
+    openWindow();
+    QWidget *control = m_form->findChild<QWidget *>(name);
+    QVERIFY(control);
+    QVERIFY(control->isVisible());
+    QCOMPARE(control->geometry(), QRect(px(twips.x()), px(twips.y()), px(twips.width()), px(twips.height())));
+}
+
+void TstBrowserWindow::driveRootIsLoaded()
+{
+    const QDateTime when(QDate(2021, 3, 14), QTime(15, 9, 26));
+    QVERIFY(setModified(onDrive("ReadMe.TXT"), when));
+    openWindow();
+    Form1 &f = *m_form;
+
+    // the tree has the focus; nothing is selected or open
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f.TreeView1));
+    QCOMPARE(f.property("MousePointer").toInt(), 0);
+    QCOMPARE(f.selectedPath, QByteArray());
+    QCOMPARE(tree()->selectedItem(), nullptr);
+
+    TreeNode *drive = driveNode();
+    QVERIFY(drive);
+    QCOMPARE(drive->key(), QStringLiteral("A 1"));
+    QCOMPARE(drive->text(), QFile::decodeName(m_drive->path()));
+    QCOMPARE(drive->image(), QStringLiteral("HDD"));
+    QVERIFY(drive->tagIs(u"Laufwerk"));
+    QVERIFY(drive->isBold());
+    QVERIFY(!drive->isExpanded());
+    QCOMPARE(drive->path(), m_drive->path());
+
+    QCOMPARE(tree()->Nodes()->count(), 4);
+    QCOMPARE(childKeys(drive), (QStringList { "VLEER2", "VPROGRAMME3", "VWINDOWS4" }));
+    QCOMPARE(childTexts(drive), (QStringList { "LEER", "PROGRAMME", "WINDOWS" }));
+    for (const TreeNode *dir : drive->childNodes()) {
+        QCOMPARE(dir->image(), QStringLiteral("geschlossen"));
+        QVERIFY(dir->tagIs(u"Verzeichnis"));
+        QVERIFY(!dir->isBold());
+        QCOMPARE(dir->children(), 0);
+    }
+    QCOMPARE(node("VPROGRAMME3")->path(), onDrive("Programme"));
+    QCOMPARE(node("VPROGRAMME3")->fullPath(), QFile::decodeName(m_drive->path()) + "\\PROGRAMME");
+    QCOMPARE(f.keyCounter, 4);
+    QCOMPARE(f.nodX, node("VWINDOWS4"));
+
+    QCOMPARE(listTexts(), (QStringList { "autoexec.bat", "readme.txt" }));
+    ListItem *readme = listItem("readme.txt");
+    QCOMPARE(readme->path(), onDrive("ReadMe.TXT"));
+    QCOMPARE(readme->iconKey(), QStringLiteral("datei"));
+    QCOMPARE(readme->smallIconKey(), QStringLiteral("datei"));
+    // the locale's date with a four-digit year, the time with seconds, the whole byte count
+    QVERIFY2(readme->subItem(1).contains("2021") && readme->subItem(1).contains(":09:26"),
+        qPrintable(readme->subItem(1)));
+    QCOMPARE(readme->subItem(2), QStringLiteral("1234"));
+    QCOMPARE(listItem("autoexec.bat")->subItem(2), QStringLiteral("0"));
+}
+
+void TstBrowserWindow::driveThatIsNotReadyShowsTheDriveNodeAlone_data()
+{
+    QTest::addColumn<bool>("missing");
+    QTest::newRow("drive root missing") << true;
+    QTest::newRow("enumeration fails") << false;
+}
+
+void TstBrowserWindow::driveThatIsNotReadyShowsTheDriveNodeAlone()
+{
+    QFETCH(bool, missing);
+    if (missing)
+        m_drives.list = { { QFile::decodeName(m_drive->pathOf("gone")), QString() } };
+    else
+        m_fs.failFirst = true;
+    openWindow();
+    QCOMPARE(tree()->Nodes()->count(), 1);
+    QCOMPARE(driveNode()->key(), QStringLiteral("A 1"));
+    QCOMPARE(driveNode()->image(), QStringLiteral("HDD"));
+    QVERIFY(driveNode()->tagIs(u"Laufwerk"));
+    QCOMPARE(m_form->nodX, driveNode());
+    QCOMPARE(m_form->keyCounter, 1);
+    QCOMPARE(m_form->ListView1->listItems()->count(), 0);
+}
+
+void TstBrowserWindow::unreadableAttributesListAnEntryAsDirectory()
+{
+    m_fs.failAttributesOf.insert(onDrive("autoexec.bat"));
+    openWindow();
+    QCOMPARE(childTexts(driveNode()), (QStringList { "AUTOEXEC.BAT", "LEER", "PROGRAMME", "WINDOWS" }));
+    QVERIFY(node("VAUTOEXEC.BAT2")->tagIs(u"Verzeichnis"));
+    QCOMPARE(listTexts(), QStringList { "readme.txt" });
+}
+
+void TstBrowserWindow::rootBeyondCapacityIsCutButNumbered()
+{
+    m_drive = std::make_unique<ScratchTree>();
+    QVERIFY(m_drive->dirs("d", 200));
+    QVERIFY(m_drive->files("f", 2005));
+    m_drives.list = { { QFile::decodeName(m_drive->path()), QString() } };
+    openWindow();
+    // 151 directories stored; the other 49 and the closing empty name still count
+    QCOMPARE(driveNode()->children(), 151);
+    QCOMPARE(m_form->keyCounter, 1 + 201);
+    QCOMPARE(m_form->ListView1->listItems()->count(), 2001);
+
+    // a click goes on numbering where the loading stopped
+    TreeNode *first = driveNode()->childNodes().front();
+    QVERIFY(m_drive->dir(first->path().mid(m_drive->path().size() + 1) + "/x"));
+    clickNode(first->key());
+    QCOMPARE(childKeys(first), QStringList { "VX203" });
+}
+
+void TstBrowserWindow::firstClickAddsSubdirectoriesAndSelectsTheLast()
+{
+    openWindow();
+    int pointerWhileReading = -1;
+    bool drawingWhileReading = true;
+    m_fs.onFirst = [&] {
+        pointerWhileReading = m_form->property("MousePointer").toInt();
+        drawingWhileReading = m_form->updatesEnabled();
+    };
+    clickNode("VPROGRAMME3");
+
+    TreeNode *programme = node("VPROGRAMME3");
+    QCOMPARE(m_form->selectedPath, onDrive("Programme"));
+    QCOMPARE(childKeys(programme), (QStringList { "VALPHA5", "VBETA6" }));
+    QCOMPARE(childTexts(programme), (QStringList { "ALPHA", "BETA" }));
+    for (const TreeNode *child : programme->childNodes()) {
+        QCOMPARE(child->image(), QStringLiteral("geschlossen"));
+        QVERIFY(child->tagIs(u"Verzeichnis"));
+    }
+    QCOMPARE(node("VALPHA5")->path(), onDrive("Programme/Alpha"));
+    QCOMPARE(m_form->keyCounter, 6);
+    // the last child is selected, which opens the clicked node with its open folder
+    QCOMPARE(tree()->selectedItem(), node("VBETA6"));
+    QCOMPARE(m_form->nodX, node("VBETA6"));
+    QVERIFY(programme->isExpanded());
+    QCOMPARE(programme->image(), QStringLiteral("offen"));
+    QCOMPARE(listTexts(), (QStringList { "a.txt", "b.txt" }));
+    QCOMPARE(listItem("a.txt")->path(), onDrive("Programme/A.txt"));
+    QVERIFY(!listItem("a.txt")->subItem(1).isEmpty());
+    QCOMPARE(listItem("a.txt")->subItem(2), QStringLiteral("0"));
+    // hourglass and frozen drawing while reading; arrow and drawing afterwards
+    QCOMPARE(pointerWhileReading, 11);
+    QVERIFY(!drawingWhileReading);
+    QCOMPARE(m_form->property("MousePointer").toInt(), 1);
+    QVERIFY(m_form->updatesEnabled());
+}
+
+void TstBrowserWindow::secondClickOnlyListsAgain()
+{
+    openWindow();
+    clickNode("VPROGRAMME3");
+    QVERIFY(m_drive->file("Programme/new.txt"));
+    QVERIFY(m_drive->dir("Programme/Gamma")); // not reflected: the children exist already
+    const int nodes = tree()->Nodes()->count();
+    int reads = 0;
+    m_fs.onFirst = [&] { ++reads; };
+
+    clickNode("VPROGRAMME3");
+    QCOMPARE(reads, 1); // the directory is read again on every click
+    QCOMPARE(tree()->Nodes()->count(), nodes);
+    QCOMPARE(m_form->keyCounter, 6);
+    QCOMPARE(tree()->selectedItem(), node("VPROGRAMME3")); // the user's click; the handler selects nothing
+    QCOMPARE(m_form->nodX, node("VBETA6"));
+    QCOMPARE(listTexts(), (QStringList { "a.txt", "b.txt", "new.txt" }));
+    QCOMPARE(m_form->property("MousePointer").toInt(), 1);
+}
+
+void TstBrowserWindow::clickOnTheDriveNodeListsTheRoot()
+{
+    openWindow();
+    clickNode("VPROGRAMME3");
+    clickNode("A 1");
+    QCOMPARE(m_form->selectedPath, m_drive->path());
+    QCOMPARE(childKeys(driveNode()), (QStringList { "VLEER2", "VPROGRAMME3", "VWINDOWS4" }));
+    QCOMPARE(m_form->keyCounter, 6);
+    QCOMPARE(listTexts(), (QStringList { "autoexec.bat", "readme.txt" }));
+    QCOMPARE(listItem("readme.txt")->subItem(2), QStringLiteral("1234"));
+}
+
+void TstBrowserWindow::clickOnDirectoryWithoutSubdirectoriesAddsNothing()
+{
+    openWindow();
+    clickNode("VLEER2");
+    clickNode("VLEER2");
+    TreeNode *leer = node("VLEER2");
+    QCOMPARE(leer->children(), 0);
+    QCOMPARE(tree()->Nodes()->count(), 4);
+    QCOMPARE(m_form->keyCounter, 4);
+    QCOMPARE(tree()->selectedItem(), leer);
+    QVERIFY(!leer->isExpanded());
+    QCOMPARE(leer->image(), QStringLiteral("geschlossen"));
+    QCOMPARE(m_form->selectedPath, onDrive("Leer"));
+    QCOMPARE(listTexts(), (QStringList { "caf\uFFFD.txt", "foo", "foo", "my file.tar.gz", "note.txt" }));
+}
+
+void TstBrowserWindow::keyCounterRunsAcrossBranches()
+{
+    openWindow();
+    clickNode("VPROGRAMME3");
+    clickNode("VWINDOWS4");
+    clickNode("VLEER2");
+    clickNode("VALPHA5");
+    QCOMPARE(childKeys(node("VPROGRAMME3")), (QStringList { "VALPHA5", "VBETA6" }));
+    QCOMPARE(childKeys(node("VWINDOWS4")), (QStringList { "VFONTS7", "VSYSTEM328" }));
+    QCOMPARE(node("VALPHA5")->children(), 0);
+    QCOMPARE(listTexts(), QStringList { "deep.txt" });
+    QCOMPARE(m_form->keyCounter, 8);
+    // "." and ".." never became nodes anywhere
+    for (int i = 1; i <= tree()->Nodes()->count(); ++i)
+        QVERIFY(!tree()->Nodes()->item(i)->text().startsWith('.'));
+}
+
+void TstBrowserWindow::takenKeyMovesToTheNextFreeNumber()
+{
+    // A1 at number 2 makes VA12; in another branch A reaches number 12 and would make VA12 again
+    m_drive = std::make_unique<ScratchTree>();
+    QVERIFY(m_drive->dir("A1"));
+    QVERIFY(m_drive->dir("Z"));
+    QVERIFY(m_drive->dirs("Z/", 8)); // Z/0 ... Z/7, numbers 4 to 11
+    QVERIFY(m_drive->dir("Z/A"));
+    m_drives.list = { { QFile::decodeName(m_drive->path()), QString() } };
+    openWindow();
+    QCOMPARE(childKeys(driveNode()), (QStringList { "VA12", "VZ3" }));
+
+    clickNode("VZ3");
+    TreeNode *z = node("VZ3");
+    QCOMPARE(childTexts(z), (QStringList { "0", "1", "2", "3", "4", "5", "6", "7", "A" }));
+    QCOMPARE(childKeys(z).last(), QStringLiteral("VA13"));
+    QCOMPARE(m_form->keyCounter, 13);
+    QCOMPARE(node("VA13")->path(), m_drive->pathOf("Z/A"));
+    QVERIFY(node("VA13")->tagIs(u"Verzeichnis"));
+    QCOMPARE(node("VA12")->parent(), driveNode());
+    QCOMPARE(tree()->selectedItem(), node("VA13"));
+}
+
+void TstBrowserWindow::directoryRemovedAfterTheFillListsNothing()
+{
+    openWindow();
+    clickNode("VPROGRAMME3");
+    QVERIFY(::unlink(m_drive->pathOf("Programme/Alpha/deep.txt").constData()) == 0);
+    QVERIFY(::rmdir(m_drive->pathOf("Programme/Alpha").constData()) == 0);
+    const int nodes = tree()->Nodes()->count();
+
+    clickNode("VALPHA5");
+    QCOMPARE(m_form->selectedPath, onDrive("Programme/Alpha"));
+    QCOMPARE(tree()->Nodes()->count(), nodes);
+    QCOMPARE(m_form->ListView1->listItems()->count(), 0);
+    QCOMPARE(m_form->keyCounter, 6);
+    QCOMPARE(m_form->property("MousePointer").toInt(), 1);
+    QVERIFY(m_form->updatesEnabled());
+}
+
+void TstBrowserWindow::toolbarButtonSelectsTheView_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::addColumn<int>("view");
+    QTest::newRow("listprop1: large icons") << 1 << 0;
+    QTest::newRow("listprop2: small icons") << 2 << 1;
+    QTest::newRow("listprop3: list") << 3 << 2;
+    QTest::newRow("listprop4: report") << 4 << 3;
+}
+
+void TstBrowserWindow::toolbarButtonSelectsTheView()
+{
+    QFETCH(int, button);
+    QFETCH(int, view);
+    openWindow();
+    ListView *list = m_form->ListView1;
+    QCOMPARE(m_form->Toolbar1->checked(), list->view() + 1);
+    list->setSelectedItem(listItem("readme.txt"));
+
+    // from every other view, and again from the same one
+    for (int from = 1; from <= 4; ++from) {
+        clickToolbarButton(from);
+        clickToolbarButton(button);
+        QCOMPARE(list->property("View").toInt(), view);
+        QCOMPARE(m_form->Toolbar1->checked(), button);
+        QCOMPARE(listTexts(), (QStringList { "autoexec.bat", "readme.txt" }));
+        QCOMPARE(list->selectedItem(), listItem("readme.txt"));
+    }
+    // the view outlasts a refill of the list
+    clickNode("VPROGRAMME3");
+    QCOMPARE(list->view(), view);
+}
+
+void TstBrowserWindow::expandAndCollapseSwapFolderPictures()
+{
+    openWindow();
+    TreeNode *drive = driveNode();
+    clickBox(drive);
+    QVERIFY(drive->isExpanded());
+    QCOMPARE(drive->image(), QStringLiteral("HDD"));
+
+    clickNode("VPROGRAMME3");
+    TreeNode *programme = node("VPROGRAMME3");
+    QCOMPARE(programme->image(), QStringLiteral("offen"));
+    clickBox(programme);
+    QVERIFY(!programme->isExpanded());
+    QCOMPARE(programme->image(), QStringLiteral("geschlossen"));
+    clickBox(programme);
+    QCOMPARE(programme->image(), QStringLiteral("offen"));
+
+    // the drive node keeps its picture; a descendant keeps the one it had
+    clickBox(drive);
+    QVERIFY(!drive->isExpanded());
+    QCOMPARE(drive->image(), QStringLiteral("HDD"));
+    QCOMPARE(programme->image(), QStringLiteral("offen"));
+    clickBox(drive);
+    QCOMPARE(drive->image(), QStringLiteral("HDD"));
+}
+
+void TstBrowserWindow::driveChangeByKeyStartsAfresh()
+{
+    ScratchTree second;
+    QVERIFY(second.dir("Daten"));
+    QVERIFY(second.file("Liste.CSV"));
+    m_drives.list.append({ QFile::decodeName(second.path()), QStringLiteral("Stick") });
+    openWindow();
+    QCOMPARE(m_form->Drive1->currentText(), QFile::decodeName(m_drive->path()));
+    QCOMPARE(m_form->Drive1->itemText(1), QFile::decodeName(second.path()) + " [Stick]");
+
+    clickNode("VPROGRAMME3");
+    clickToolbarButton(2);
+    QVERIFY(node("VPROGRAMME3")->isExpanded());
+    m_form->Drive1->setFocus();
+    QTest::keyClick(m_form->Drive1, Qt::Key_Down);
+
+    QCOMPARE(tree()->Nodes()->count(), 2);
+    QCOMPARE(driveNode()->key(), QStringLiteral("A 1"));
+    QCOMPARE(driveNode()->text(), QFile::decodeName(second.path()));
+    QCOMPARE(driveNode()->image(), QStringLiteral("HDD"));
+    QCOMPARE(childKeys(driveNode()), QStringList { "VDATEN2" });
+    QCOMPARE(node("VDATEN2")->image(), QStringLiteral("geschlossen"));
+    QCOMPARE(m_form->keyCounter, 2);
+    QCOMPARE(m_form->selectedPath, QByteArray());
+    QCOMPARE(listTexts(), QStringList { "liste.csv" });
+    QCOMPARE(m_form->ListView1->view(), 1);
+    QVERIFY(m_form->updatesEnabled());
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(tree()));
+
+    // the file is looked for in the new root, not in the directory clicked before
+    doubleClickItem("liste.csv");
+    QCOMPARE(m_opener.calls.size(), 1);
+    QCOMPARE(m_opener.calls[0].path, second.pathOf("Liste.CSV"));
+    QCOMPARE(m_opener.calls[0].directory, second.path());
+
+    // the last entry has nothing below it; going back up reloads the first drive
+    m_form->Drive1->setFocus();
+    QTest::keyClick(m_form->Drive1, Qt::Key_Down);
+    QCOMPARE(driveNode()->text(), QFile::decodeName(second.path()));
+    QTest::keyClick(m_form->Drive1, Qt::Key_Up);
+    QCOMPARE(driveNode()->text(), QFile::decodeName(m_drive->path()));
+    QCOMPARE(m_form->keyCounter, 4);
+}
+
+void TstBrowserWindow::doubleClickOpensTheExactFile_data()
+{
+    QTest::addColumn<QStringList>("clicks"); // node keys clicked first
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<int>("occurrence");
+    QTest::addColumn<QByteArray>("file"); // on the drive
+    QTest::addColumn<QByteArray>("directory");
+
+    QTest::newRow("root file before any click")
+        << QStringList {} << "readme.txt" << 0 << QByteArray("ReadMe.TXT") << QByteArray();
+    QTest::newRow("root file after a click on the drive")
+        << QStringList { "A 1" } << "readme.txt" << 0 << QByteArray("ReadMe.TXT") << QByteArray();
+    QTest::newRow("file in a subdirectory") << QStringList { "VPROGRAMME3" } << "a.txt" << 0
+                                            << QByteArray("Programme/A.txt") << QByteArray("Programme");
+    QTest::newRow("two levels down") << QStringList { "VPROGRAMME3", "VALPHA5" } << "deep.txt" << 0
+                                     << QByteArray("Programme/Alpha/deep.txt")
+                                     << QByteArray("Programme/Alpha");
+    QTest::newRow("Foo") << QStringList { "VLEER2" } << "foo" << 0 << QByteArray("Leer/Foo")
+                         << QByteArray("Leer");
+    QTest::newRow("foo") << QStringList { "VLEER2" } << "foo" << 1 << QByteArray("Leer/foo")
+                         << QByteArray("Leer");
+    QTest::newRow("name not UTF-8") << QStringList { "VLEER2" } << "caf\uFFFD.txt" << 0
+                                    << QByteArray("Leer/caf\xe9.txt") << QByteArray("Leer");
+    QTest::newRow("blanks and dots") << QStringList { "VLEER2" } << "my file.tar.gz" << 0
+                                     << QByteArray("Leer/my file.tar.gz") << QByteArray("Leer");
+}
+
+void TstBrowserWindow::doubleClickOpensTheExactFile()
+{
+    QFETCH(QStringList, clicks);
+    QFETCH(QString, item);
+    QFETCH(int, occurrence);
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, directory);
+    openWindow();
+    for (const QString &key : std::as_const(clicks))
+        clickNode(key);
+    doubleClickItem(item, occurrence);
+    QCOMPARE(m_opener.calls.size(), 1);
+    QCOMPARE(m_opener.calls[0].path, onDrive(file));
+    QCOMPARE(m_opener.calls[0].directory, onDrive(directory));
+    QVERIFY(m_dialogs.calls.isEmpty());
+}
+
+void TstBrowserWindow::fileInSlashRootOpensInSlash()
+{
+    RootedFileSystem rooted(m_drive->path());
+    m_drives.list = { { QStringLiteral("/"), QString() } };
+    openWindow(&rooted);
+    QCOMPARE(driveNode()->text(), QStringLiteral("/"));
+    QCOMPARE(node("VPROGRAMME3")->path(), QByteArray("/Programme"));
+
+    doubleClickItem("readme.txt");
+    clickNode("A 1");
+    doubleClickItem("readme.txt");
+    clickNode("VPROGRAMME3");
+    doubleClickItem("b.txt");
+    QCOMPARE(m_opener.calls.size(), 3);
+    for (int i = 0; i < 2; ++i) {
+        QCOMPARE(m_opener.calls[i].path, QByteArray("/ReadMe.TXT"));
+        QCOMPARE(m_opener.calls[i].directory, QByteArray("/"));
+    }
+    QCOMPARE(m_opener.calls[2].path, QByteArray("/Programme/b.txt"));
+    QCOMPARE(m_opener.calls[2].directory, QByteArray("/Programme"));
+}
+
+void TstBrowserWindow::doubleClickOnEmptyAreaOpensNothing()
+{
+    openWindow();
+    ListView *list = m_form->ListView1;
+    for (int view : { 3, 0 }) {
+        list->setView(view);
+        // a selected item does not make the empty area open it
+        QWidget *viewport = list->currentView()->viewport();
+        const QPoint empty = viewport->rect().bottomRight() - QPoint(5, 5);
+        QCOMPARE(list->itemAt(empty), nullptr);
+        list->setSelectedItem(listItem("readme.txt"));
+        doubleClick(viewport, empty);
+    }
+    // an empty list
+    clickNode("VPROGRAMME3");
+    clickNode("VBETA6");
+    QCOMPARE(list->listItems()->count(), 0);
+    doubleClick(list->currentView()->viewport(), QPoint(20, 20));
+    QVERIFY(m_opener.calls.isEmpty());
+    QVERIFY(m_dialogs.calls.isEmpty());
+}
+
+void TstBrowserWindow::returnOpensTheSelectedFile()
+{
+    openWindow();
+    clickNode("VPROGRAMME3");
+    ListView *list = m_form->ListView1;
+    QAbstractItemView *shown = list->currentView();
+    QTest::mouseClick(shown->viewport(), Qt::LeftButton, {}, list->itemRect(listItem("b.txt")).center());
+    QCOMPARE(list->selectedItem(), listItem("b.txt"));
+    QVERIFY(m_opener.calls.isEmpty());
+    QTest::keyClick(shown, Qt::Key_Return);
+    QCOMPARE(m_opener.calls.size(), 1);
+    QCOMPARE(m_opener.calls[0].path, onDrive("Programme/b.txt"));
+    QCOMPARE(m_opener.calls[0].directory, onDrive("Programme"));
+}
+
+void TstBrowserWindow::openerResultDecidesTheMessage_data()
+{
+    QTest::addColumn<int>("result");
+    QTest::addColumn<bool>("message");
+    QTest::newRow("no application") << int(ShellOpener::NoAssociation) << true;
+    QTest::newRow("started") << int(ShellOpener::Started) << false;
+    QTest::newRow("file not found") << int(ShellOpener::FileNotFound) << false;
+    QTest::newRow("access denied") << int(ShellOpener::AccessDenied) << false;
+}
+
+void TstBrowserWindow::openerResultDecidesTheMessage()
+{
+    QFETCH(int, result);
+    QFETCH(bool, message);
+    m_opener.result = result;
+    openWindow();
+    for (int time = 1; time <= 2; ++time) {
+        doubleClickItem("autoexec.bat");
+        QCOMPARE(m_opener.calls.size(), time);
+        // one box per double-click, with the information icon and the program's title
+        QCOMPARE(m_dialogs.calls.size(), message ? time : 0);
+        if (message) {
+            const ScriptedDialogs::Call &box = m_dialogs.calls.last();
+            QCOMPARE(box.kind, ScriptedDialogs::Call::Message);
+            QCOMPARE(box.prompt, noApplication);
+            QCOMPARE(box.buttons, 64);
+            QCOMPARE(box.title, QString());
+        }
+    }
+}
+
+void TstBrowserWindow::unreadableDateOrSizeLeavesItsColumnEmpty_data()
+{
+    QTest::addColumn<QString>("clickKey"); // "" for the root as loaded
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("failDate");
+    QTest::addColumn<bool>("failSize");
+    QTest::newRow("root: date") << QString() << QByteArray("ReadMe.TXT") << true << false;
+    QTest::newRow("root: size") << QString() << QByteArray("ReadMe.TXT") << false << true;
+    QTest::newRow("root: both") << QString() << QByteArray("ReadMe.TXT") << true << true;
+    QTest::newRow("click: date") << "VPROGRAMME3" << QByteArray("Programme/b.txt") << true << false;
+    QTest::newRow("click: size") << "VPROGRAMME3" << QByteArray("Programme/b.txt") << false << true;
+}
+
+void TstBrowserWindow::unreadableDateOrSizeLeavesItsColumnEmpty()
+{
+    QFETCH(QString, clickKey);
+    QFETCH(QByteArray, file);
+    QFETCH(bool, failDate);
+    QFETCH(bool, failSize);
+    if (failDate)
+        m_fs.failDateTimeOf.insert(onDrive(file));
+    if (failSize)
+        m_fs.failLengthOf.insert(onDrive(file));
+    openWindow();
+    if (!clickKey.isEmpty())
+        clickNode(clickKey);
+
+    const QString label = QFile::decodeName(file.mid(file.lastIndexOf('/') + 1)).toLower();
+    ListItem *item = listItem(label);
+    QVERIFY(item);
+    QCOMPARE(item->subItem(1).isEmpty(), failDate);
+    QCOMPARE(item->subItem(2).isEmpty(), failSize);
+    // the other files keep both columns
+    ListItems *items = m_form->ListView1->listItems();
+    QCOMPARE(items->count(), 2);
+    for (int i = 1; i <= items->count(); ++i) {
+        if (items->item(i) != item)
+            QVERIFY(!items->item(i)->subItem(1).isEmpty() && !items->item(i)->subItem(2).isEmpty());
+    }
+}
+
+QTEST_MAIN(TstBrowserWindow)
+#include "tst_browserwindow.moc"

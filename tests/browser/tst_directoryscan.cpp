@@ -1,0 +1,466 @@
+// SPDX-License-Identifier: MIT
+#include "directoryscan.h"
+
+#include "faultyfilesystem.h"
+#include "posixfilesystem.h"
+#include "scratchtree.h"
+#include "sortedlistbox.h"
+
+#include <QTest>
+
+#include <algorithm>
+
+using Labels = QStringList;
+
+namespace {
+
+// A directory of a given number of entries of one kind, numbered e0, e1, ... in that order; the
+// directory itself answers as a directory. Cheaper than making tens of thousands of files.
+class ManyEntries : public FileSystem {
+public:
+    ManyEntries(int count, bool directories)
+        : m_count(count)
+        , m_directories(directories)
+    {
+    }
+
+    int maskAsked = -1;
+
+    std::optional<DirEntry> first(const QByteArray &, int mask) override
+    {
+        maskAsked = mask;
+        m_position = 0;
+        return entry();
+    }
+    std::optional<DirEntry> next() override
+    {
+        ++m_position;
+        return entry();
+    }
+    std::optional<int> attributes(const QByteArray &path, EntryType) override
+    {
+        return path.endsWith('/') || m_directories ? attrDirectory : attrNormal;
+    }
+    std::optional<QDateTime> fileDateTime(const QByteArray &) override { return std::nullopt; }
+    std::optional<qint64> fileLength(const QByteArray &) override { return std::nullopt; }
+
+private:
+    DirEntry entry() const
+    {
+        if (m_position >= m_count)
+            return {};
+        return { "e" + QByteArray::number(m_position),
+            m_directories ? EntryType::Directory : EntryType::File };
+    }
+
+    int m_count;
+    bool m_directories;
+    int m_position = 0;
+};
+
+// The names before the first empty slot.
+QList<ScanName> leading(const QList<ScanName> &buffer)
+{
+    const auto end
+        = std::find_if(buffer.cbegin(), buffer.cend(), [](const ScanName &n) { return n.isEmpty(); });
+    return QList<ScanName>(buffer.cbegin(), end);
+}
+
+Labels labelsOf(const QList<ScanName> &buffer)
+{
+    Labels labels;
+    for (const ScanName &name : leading(buffer))
+        labels.append(name.label);
+    return labels;
+}
+
+bool emptyFrom(const QList<ScanName> &buffer, qsizetype from)
+{
+    return std::all_of(
+        buffer.cbegin() + from, buffer.cend(), [](const ScanName &n) { return n == ScanName {}; });
+}
+
+// The names of one kind in the order the real enumeration returns them, "." and ".." left out.
+QByteArrayList enumerationOrder(const QByteArray &dir, bool directories)
+{
+    PosixFileSystem fs;
+    QByteArrayList names;
+    for (std::optional<DirEntry> e = fs.first(dir, DirectoryScan::attributeMask); e && !e->isEnd();
+         e = fs.next()) {
+        if (e->name == "." || e->name == "..")
+            continue;
+        const bool isDir = *fs.attributes(FileSystem::joinPath(dir, e->name)) & attrDirectory;
+        if (isDir == directories)
+            names.append(e->name);
+    }
+    return names;
+}
+
+// The number in a name like "d17" or "E17".
+int numberIn(const QString &label)
+{
+    return label.mid(1).toInt();
+}
+
+} // namespace
+
+class TstDirectoryScan : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void driveRootIsReadIntoSortedBuffers();
+    void directoryWithDotEntriesOnlyStoresNothing();
+    void capacityCutsTheDirectoryButCountsEverything_data();
+    void capacityCutsTheDirectoryButCountsEverything();
+    void countStopsAtItsLimit_data();
+    void countStopsAtItsLimit();
+    void namesAreCaseMappedAndKeepTheirBytes_data();
+    void namesAreCaseMappedAndKeepTheirBytes();
+    void hiddenEntriesAndLinksAreListed();
+    void labelsThatCompareEqualKeepTheirOwnNames();
+    void sortPassOrdersTheLeadingNames_data();
+    void sortPassOrdersTheLeadingNames();
+    void failuresAreSkipped_data();
+    void failuresAreSkipped();
+    void failingNextEndsTheScan_data();
+    void failingNextEndsTheScan();
+};
+
+void TstDirectoryScan::driveRootIsReadIntoSortedBuffers()
+{
+    ScratchTree tree;
+    QVERIFY(tree.dir("Windows"));
+    QVERIFY(tree.dir("Programme"));
+    QVERIFY(tree.file("ReadMe.TXT"));
+    QVERIFY(tree.file("autoexec.bat"));
+
+    // with and without the trailing separator the same directory is read
+    for (const QByteArray &dir : { tree.path(), tree.path() + '/' }) {
+        PosixFileSystem fs;
+        SortedListBox list;
+        const ScanResult r = DirectoryScan::run(fs, list, dir);
+        QCOMPARE(r.dirNames.size(), 151);
+        QCOMPARE(r.fileNames.size(), 2001);
+        QCOMPARE(r.dirCount, 3); // two directories and the closing empty name
+        QCOMPARE(r.fileCount, 2);
+        QCOMPARE(r.dirNames[0], (ScanName { "PROGRAMME", "Programme" }));
+        QCOMPARE(r.dirNames[1], (ScanName { "WINDOWS", "Windows" }));
+        QVERIFY(emptyFrom(r.dirNames, 2));
+        QCOMPARE(r.fileNames[0], (ScanName { "autoexec.bat", "autoexec.bat" }));
+        QCOMPARE(r.fileNames[1], (ScanName { "readme.txt", "ReadMe.TXT" }));
+        QVERIFY(emptyFrom(r.fileNames, 2));
+        // the list keeps the file names of the last pass
+        QCOMPARE(list.listCount(), 2);
+        QCOMPARE(list.list(1), QStringLiteral("readme.txt"));
+    }
+}
+
+void TstDirectoryScan::directoryWithDotEntriesOnlyStoresNothing()
+{
+    ScratchTree tree;
+    PosixFileSystem fs;
+    SortedListBox list;
+    const ScanResult r = DirectoryScan::run(fs, list, tree.path());
+    QCOMPARE(r.dirCount, 1);
+    QCOMPARE(r.fileCount, 0);
+    QVERIFY(emptyFrom(r.dirNames, 0));
+    QVERIFY(emptyFrom(r.fileNames, 0));
+}
+
+void TstDirectoryScan::capacityCutsTheDirectoryButCountsEverything_data()
+{
+    QTest::addColumn<bool>("directories");
+    QTest::addColumn<int>("made");
+    QTest::addColumn<int>("dirCount");
+    QTest::addColumn<int>("fileCount");
+    // the closing empty name is the 151st directory result and still fits
+    QTest::newRow("150 directories") << true << 150 << 151 << 0;
+    QTest::newRow("151 directories") << true << 151 << 152 << 0;
+    QTest::newRow("200 directories") << true << 200 << 201 << 0;
+    QTest::newRow("2001 files") << false << 2001 << 1 << 2001;
+    QTest::newRow("2050 files") << false << 2050 << 1 << 2050;
+}
+
+void TstDirectoryScan::capacityCutsTheDirectoryButCountsEverything()
+{
+    QFETCH(bool, directories);
+    QFETCH(int, made);
+    QFETCH(int, dirCount);
+    QFETCH(int, fileCount);
+
+    ScratchTree tree;
+    QVERIFY(directories ? tree.dirs("d", made) : tree.files("f", made));
+    PosixFileSystem fs;
+    SortedListBox list;
+    const ScanResult r = DirectoryScan::run(fs, list, tree.path());
+    QCOMPARE(r.dirCount, dirCount);
+    QCOMPARE(r.fileCount, fileCount);
+
+    // the first names the enumeration returned, in order of their numbers; nothing after them
+    const QList<ScanName> &buffer = directories ? r.dirNames : r.fileNames;
+    const int capacity = int(buffer.size());
+    const int stored = std::min(made, capacity);
+    QList<ScanName> expected;
+    for (const QByteArray &name : enumerationOrder(tree.path(), directories).first(stored)) {
+        const QString label = QString::fromUtf8(name);
+        expected.append({ directories ? label.toUpper() : label, name });
+    }
+    std::sort(expected.begin(), expected.end(),
+        [](const ScanName &a, const ScanName &b) { return numberIn(a.label) < numberIn(b.label); });
+    QCOMPARE(buffer.first(stored), expected);
+    QVERIFY(emptyFrom(buffer, stored));
+    QVERIFY(emptyFrom(directories ? r.fileNames : r.dirNames, 0));
+}
+
+void TstDirectoryScan::countStopsAtItsLimit_data()
+{
+    QTest::addColumn<bool>("directories");
+    QTest::addColumn<int>("entries");
+    QTest::addColumn<int>("dirCount");
+    QTest::addColumn<int>("fileCount");
+    QTest::newRow("32766 directories and the end") << true << 32766 << 32767 << 0;
+    QTest::newRow("40000 directories") << true << 40000 << 32767 << 0;
+    QTest::newRow("32767 files") << false << 32767 << 1 << 32767;
+    QTest::newRow("40000 files") << false << 40000 << 1 << 32767;
+}
+
+void TstDirectoryScan::countStopsAtItsLimit()
+{
+    QFETCH(bool, directories);
+    QFETCH(int, entries);
+    QFETCH(int, dirCount);
+    QFETCH(int, fileCount);
+
+    ManyEntries fs(entries, directories);
+    SortedListBox list;
+    const ScanResult r = DirectoryScan::run(fs, list, "/many");
+    QCOMPARE(fs.maskAsked, 22);
+    QCOMPARE(r.dirCount, dirCount);
+    QCOMPARE(r.fileCount, fileCount);
+    // only the first entries returned were stored: e0 ... e150 or e0 ... e2000
+    const QList<ScanName> &buffer = directories ? r.dirNames : r.fileNames;
+    const QString last
+        = (directories ? QStringLiteral("E") : QStringLiteral("e")) + QString::number(buffer.size() - 1);
+    QCOMPARE(buffer.last().label, last);
+    QCOMPARE(numberIn(buffer.first().label), 0);
+    QCOMPARE(leading(buffer).size(), buffer.size());
+}
+
+void TstDirectoryScan::namesAreCaseMappedAndKeepTheirBytes_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<bool>("directory");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("directory upper-cased") << QByteArray("Programme") << true << QStringLiteral("PROGRAMME");
+    QTest::newRow("file lower-cased") << QByteArray("ReadMe.TXT") << false << QStringLiteral("readme.txt");
+    QTest::newRow("sharp s becomes SS") << QByteArray("stra\xc3\x9f"
+                                                      "e")
+                                        << true << QStringLiteral("STRASSE");
+    QTest::newRow("accented file") << QByteArray("\xc3\x89T\xc3\x89.TXT") << false
+                                   << QStringLiteral("été.txt");
+    QTest::newRow("Cyrillic directory")
+        << QByteArray("\xd0\xb4\xd0\xbe\xd0\xbc") << true << QStringLiteral("ДОМ");
+    QTest::newRow("no case at all") << QByteArray("2024 + 1") << true << QStringLiteral("2024 + 1");
+    // Latin-1 bytes are not UTF-8: the label shows a replacement character, the name stays exact
+    QTest::newRow("Latin-1 directory") << QByteArray("caf\xe9") << true << QStringLiteral("CAF\uFFFD");
+    QTest::newRow("Latin-1 file") << QByteArray("\xc4rger.TXT") << false << QStringLiteral("\uFFFDrger.txt");
+}
+
+void TstDirectoryScan::namesAreCaseMappedAndKeepTheirBytes()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(bool, directory);
+    QFETCH(QString, label);
+
+    ScratchTree tree;
+    QVERIFY(directory ? tree.dir(name) : tree.file(name));
+    PosixFileSystem fs;
+    SortedListBox list;
+    const ScanResult r = DirectoryScan::run(fs, list, tree.path());
+    QCOMPARE((directory ? r.dirNames : r.fileNames)[0], (ScanName { label, name }));
+    QCOMPARE(r.dirCount, directory ? 2 : 1);
+    QCOMPARE(r.fileCount, directory ? 0 : 1);
+}
+
+void TstDirectoryScan::hiddenEntriesAndLinksAreListed()
+{
+    ScratchTree tree;
+    QVERIFY(tree.dir(".config"));
+    QVERIFY(tree.file(".profile"));
+    QVERIFY(tree.dir("real"));
+    QVERIFY(tree.file("note"));
+    QVERIFY(tree.link("toDir", "real"));
+    QVERIFY(tree.link("toFile", "note"));
+    QVERIFY(tree.link("dangling", "nowhere"));
+
+    PosixFileSystem fs;
+    SortedListBox list;
+    const ScanResult r = DirectoryScan::run(fs, list, tree.path());
+    // a link counts as what it points to; a dangling one as a file
+    QCOMPARE(labelsOf(r.dirNames), (Labels { ".CONFIG", "REAL", "TODIR" }));
+    QCOMPARE(labelsOf(r.fileNames), (Labels { ".profile", "dangling", "note", "tofile" }));
+    QCOMPARE(r.dirCount, 4);
+    QCOMPARE(r.fileCount, 4);
+}
+
+void TstDirectoryScan::labelsThatCompareEqualKeepTheirOwnNames()
+{
+    ScratchTree tree;
+    for (const char *name : { "foo", "Foo", "FOO", "apple", "zeta" })
+        QVERIFY(tree.file(name));
+    for (const char *name : { "bar", "Bar" })
+        QVERIFY(tree.dir(name));
+
+    PosixFileSystem fs;
+    SortedListBox list;
+    const ScanResult r = DirectoryScan::run(fs, list, tree.path());
+    const QList<ScanName> files = leading(r.fileNames);
+    QCOMPARE(files,
+        (QList<ScanName> { { "apple", "apple" }, { "foo", "FOO" }, { "foo", "Foo" }, { "foo", "foo" },
+            { "zeta", "zeta" } }));
+    QCOMPARE(leading(r.dirNames), (QList<ScanName> { { "BAR", "Bar" }, { "BAR", "bar" } }));
+}
+
+void TstDirectoryScan::sortPassOrdersTheLeadingNames_data()
+{
+    QTest::addColumn<Labels>("buffer");
+    QTest::addColumn<Labels>("expected");
+    QTest::newRow("numbers by value")
+        << Labels { "file10", "file2", "file1" } << Labels { "file1", "file2", "file10" };
+    QTest::newRow("letter case ignored") << Labels { "b", "C", "A" } << Labels { "A", "b", "C" };
+    QTest::newRow("names after the first empty slot stay")
+        << Labels { "b", "a", "", "d", "c", "" } << Labels { "a", "b", "", "d", "c", "" };
+    QTest::newRow("empty buffer") << Labels { "", "" } << Labels { "", "" };
+    QTest::newRow("full buffer") << Labels { "WINDOWS", "PROGRAMME", "BOOT" }
+                                 << Labels { "BOOT", "PROGRAMME", "WINDOWS" };
+}
+
+void TstDirectoryScan::sortPassOrdersTheLeadingNames()
+{
+    QFETCH(Labels, buffer);
+    QFETCH(Labels, expected);
+
+    // each label stands for a name of its own, which has to travel with it
+    const auto nameOf
+        = [](const QString &label) { return label.isEmpty() ? QByteArray() : "n-" + label.toUtf8(); };
+    QList<ScanName> names;
+    for (const QString &label : std::as_const(buffer))
+        names.append({ label, nameOf(label) });
+    SortedListBox list;
+    list.addItem("left over from an earlier pass", "old");
+    DirectoryScan::sortPass(list, names);
+
+    QList<ScanName> wanted;
+    for (const QString &label : std::as_const(expected))
+        wanted.append({ label, nameOf(label) });
+    QCOMPARE(names, wanted);
+}
+
+void TstDirectoryScan::failuresAreSkipped_data()
+{
+    // The directory holds the subdirectories alpha and beta and the file one.txt.
+    QTest::addColumn<bool>("failFirst");
+    QTest::addColumn<QByteArrayList>(
+        "failAttributesOf"); // names in the directory; "" is the directory itself
+    QTest::addColumn<Labels>("dirs");
+    QTest::addColumn<int>("dirCount");
+    QTest::addColumn<Labels>("files");
+    QTest::addColumn<int>("fileCount");
+
+    const Labels both { "ALPHA", "BETA" };
+    QTest::newRow("nothing fails") << false << QByteArrayList {} << both << 3 << Labels { "one.txt" } << 1;
+    QTest::newRow("directory cannot be read")
+        << true << QByteArrayList {} << Labels {} << 1 << Labels {} << 0;
+    QTest::newRow("directory cannot be read, nor its attributes")
+        << true << QByteArrayList { "" } << Labels {} << 1 << Labels {} << 0;
+    QTest::newRow("unreadable file counts as a directory")
+        << false << QByteArrayList { "one.txt" } << Labels { "ALPHA", "BETA", "ONE.TXT" } << 4 << Labels {}
+        << 0;
+    QTest::newRow("unreadable directory stays a directory")
+        << false << QByteArrayList { "beta" } << both << 3 << Labels { "one.txt" } << 1;
+    // the closing empty name goes to the directories either way
+    QTest::newRow("attributes of the directory itself fail")
+        << false << QByteArrayList { "" } << both << 3 << Labels { "one.txt" } << 1;
+    QTest::newRow("unreadable dot entries are still passed over")
+        << false << QByteArrayList { ".", ".." } << both << 3 << Labels { "one.txt" } << 1;
+}
+
+void TstDirectoryScan::failuresAreSkipped()
+{
+    QFETCH(bool, failFirst);
+    QFETCH(QByteArrayList, failAttributesOf);
+    QFETCH(Labels, dirs);
+    QFETCH(int, dirCount);
+    QFETCH(Labels, files);
+    QFETCH(int, fileCount);
+
+    ScratchTree tree;
+    QVERIFY(tree.dir("beta"));
+    QVERIFY(tree.dir("alpha"));
+    QVERIFY(tree.file("one.txt"));
+    FaultyFileSystem fs;
+    fs.failFirst = failFirst;
+    for (const QByteArray &name : std::as_const(failAttributesOf))
+        fs.failAttributesOf.insert(tree.pathOf(name));
+
+    SortedListBox list;
+    const ScanResult r = DirectoryScan::run(fs, list, tree.path());
+    QCOMPARE(labelsOf(r.dirNames), dirs);
+    QCOMPARE(r.dirCount, dirCount);
+    QCOMPARE(labelsOf(r.fileNames), files);
+    QCOMPARE(r.fileCount, fileCount);
+    QVERIFY(emptyFrom(r.dirNames, dirs.size()));
+    QVERIFY(emptyFrom(r.fileNames, files.size()));
+    // every result, the closing empty one too, was asked for its attributes
+    QCOMPARE(fs.attributePaths.last(), tree.path() + '/');
+}
+
+void TstDirectoryScan::failingNextEndsTheScan_data()
+{
+    QTest::addColumn<int>("failNextCall");
+    QTest::addColumn<int>("failNextFrom");
+    // the directory has five entries besides "." and ".."; next is called up to seven times
+    for (int call = 1; call <= 7; ++call)
+        QTest::addRow("call %d fails", call) << call << 0;
+    QTest::newRow("every call fails") << 0 << 1;
+    QTest::newRow("every call from the third fails") << 0 << 3;
+}
+
+void TstDirectoryScan::failingNextEndsTheScan()
+{
+    QFETCH(int, failNextCall);
+    QFETCH(int, failNextFrom);
+
+    ScratchTree tree;
+    QVERIFY(tree.dirs("d", 2));
+    QVERIFY(tree.files("f", 3));
+    // what the enumeration returns up to the failing call: first() and the next calls before it
+    const int failing = failNextCall ? failNextCall : failNextFrom;
+    PosixFileSystem real;
+    Labels dirsBefore, filesBefore;
+    std::optional<DirEntry> e = real.first(tree.path(), DirectoryScan::attributeMask);
+    for (int call = 1; e && !e->isEnd() && call <= failing; ++call, e = real.next()) {
+        if (e->name == "." || e->name == "..")
+            continue;
+        const bool isDir = *real.attributes(tree.pathOf(e->name)) & attrDirectory;
+        const QString label = QString::fromUtf8(e->name);
+        (isDir ? dirsBefore : filesBefore).append(isDir ? label.toUpper() : label);
+    }
+    std::sort(dirsBefore.begin(), dirsBefore.end());
+    std::sort(filesBefore.begin(), filesBefore.end());
+
+    FaultyFileSystem fs;
+    fs.failNextCall = failNextCall;
+    fs.failNextFrom = failNextFrom;
+    SortedListBox list;
+    const ScanResult r = DirectoryScan::run(fs, list, tree.path());
+    // the scan stopped asking at the failing call and counted no name twice
+    QVERIFY(fs.nextCalls <= failing);
+    QCOMPARE(labelsOf(r.dirNames), dirsBefore);
+    QCOMPARE(labelsOf(r.fileNames), filesBefore);
+    QCOMPARE(r.dirCount, dirsBefore.size() + 1);
+    QCOMPARE(r.fileCount, filesBefore.size());
+}
+
+QTEST_MAIN(TstDirectoryScan)
+#include "tst_directoryscan.moc"

@@ -1,0 +1,278 @@
+// SPDX-License-Identifier: MIT
+#include "listview.h"
+
+#include "imagelist.h"
+
+#include <QAbstractItemView>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTreeView>
+
+class TstListView : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<ImageList> m_large;
+    std::unique_ptr<ImageList> m_small;
+    std::unique_ptr<ListView> m_view;
+
+    ListItems *items() const { return m_view->listItems(); }
+    QWidget *viewport() const { return m_view->currentView()->viewport(); }
+    // Centre of the item in the view shown, once the view has laid it out.
+    QPoint centreOf(const ListItem *item) const;
+    QPoint emptySpot() const { return viewport()->rect().bottomRight() - QPoint(4, 4); }
+    static void addViewRows();
+    // A real double-click: press, release, double-click, release.
+    static void doubleClick(QWidget *widget, const QPoint &pos, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QTest::mousePress(widget, button, {}, pos);
+        QTest::mouseRelease(widget, button, {}, pos);
+        QTest::mouseDClick(widget, button, {}, pos);
+        QTest::mouseRelease(widget, button, {}, pos);
+    }
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void viewPropertySelectsTheView();
+    void everyViewShowsTheSameItemsInOrder_data();
+    void everyViewShowsTheSameItemsInOrder();
+    void switchingKeepsTheSelection();
+    void modelExposesColumnsAndPath();
+    void doubleClickOnItemRaisesDblClickForIt_data();
+    void doubleClickOnItemRaisesDblClickForIt();
+    void doubleClickOnEmptyAreaNamesNoItem_data();
+    void doubleClickOnEmptyAreaNamesNoItem();
+    void returnOpensTheSelectedItem();
+    void clearForgetsTheDoubleClickedItem();
+};
+
+void TstListView::addViewRows()
+{
+    QTest::addColumn<int>("view");
+    QTest::newRow("large icons") << 0;
+    QTest::newRow("small icons") << 1;
+    QTest::newRow("list") << 2;
+    QTest::newRow("report") << 3;
+}
+
+void TstListView::init()
+{
+    m_large = std::make_unique<ImageList>(QSize(32, 32));
+    m_small = std::make_unique<ImageList>(QSize(16, 16));
+    QPixmap large(32, 32), small(16, 16);
+    large.fill(Qt::blue);
+    small.fill(Qt::red);
+    QVERIFY(m_large->add("datei", large));
+    QVERIFY(m_small->add("datei", small));
+
+    m_view = std::make_unique<ListView>();
+    m_view->resize(400, 300);
+    m_view->setIcons(m_large.get());
+    m_view->setSmallIcons(m_small.get());
+    ColumnHeaders *headers = m_view->columnHeaders();
+    headers->add("Dateiname", 150);
+    headers->add("Datum", 120);
+    headers->add("Größe", 60, Qt::AlignRight);
+    // insertion order, not alphabetical: the views must keep it
+    for (const char *name : { "b.txt", "a.txt", "c.txt" }) {
+        ListItem *item = items()->add(QString::fromLatin1(name), "datei", "datei");
+        item->setSubItem(1, "01.02.2024 10:11:12");
+        item->setSubItem(2, QString::number(item->index() * 100));
+        item->setPath(QByteArray("/dir/\xe9") + name);
+    }
+    m_view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+}
+
+void TstListView::cleanup()
+{
+    m_view.reset();
+    m_small.reset();
+    m_large.reset();
+}
+
+QPoint TstListView::centreOf(const ListItem *item) const
+{
+    // the icon views lay their items out in batches, after the event loop ran
+    if (!QTest::qWaitFor([&] { return !m_view->itemRect(item).isEmpty(); }))
+        qWarning("item %d is not laid out", item->index());
+    return m_view->itemRect(item).center();
+}
+
+void TstListView::viewPropertySelectsTheView()
+{
+    QSignalSpy changed(m_view.get(), &ListView::viewChanged);
+    for (int view : { 3, 0, 2, 1 }) {
+        QVERIFY(m_view->setProperty("View", view));
+        QCOMPARE(m_view->property("View").toInt(), view);
+        QCOMPARE(m_view->view(), view);
+    }
+    QCOMPARE(changed.size(), 4);
+    // the same view again and values outside 0..3 change nothing
+    m_view->setView(1);
+    m_view->setView(4);
+    m_view->setView(-1);
+    QCOMPARE(m_view->view(), 1);
+    QCOMPARE(changed.size(), 4);
+}
+
+void TstListView::everyViewShowsTheSameItemsInOrder_data()
+{
+    addViewRows();
+}
+
+void TstListView::everyViewShowsTheSameItemsInOrder()
+{
+    QFETCH(int, view);
+    m_view->setView(view);
+    QAbstractItemView *shown = m_view->currentView();
+    QVERIFY(shown->isVisible());
+    QCOMPARE(shown->model(), items());
+    QCOMPARE(shown->iconSize(), view == 0 ? QSize(32, 32) : QSize(16, 16));
+    // every item is where a user finds it: under its own rectangle, in insertion order
+    QStringList seen;
+    for (int i = 1; i <= items()->count(); ++i) {
+        const ListItem *item = items()->item(i);
+        QCOMPARE(m_view->itemAt(centreOf(item)), item);
+        seen.append(item->text());
+    }
+    QCOMPARE(seen, (QStringList { "b.txt", "a.txt", "c.txt" }));
+    if (view == 3) {
+        // the report's columns take the headers' widths
+        for (int column = 0; column < 3; ++column)
+            QCOMPARE(shown->model()->headerData(column, Qt::Horizontal).toString(),
+                m_view->columnHeaders()->item(column + 1).text);
+        QCOMPARE(static_cast<QTreeView *>(shown)->columnWidth(0), 150);
+        QCOMPARE(static_cast<QTreeView *>(shown)->columnWidth(2), 60);
+    }
+}
+
+void TstListView::switchingKeepsTheSelection()
+{
+    m_view->setView(0);
+    ListItem *second = items()->item(2);
+    QTest::mouseClick(viewport(), Qt::LeftButton, {}, centreOf(second));
+    QCOMPARE(m_view->selectedItem(), second);
+    for (int view : { 1, 2, 3, 0, 3 }) {
+        m_view->setView(view);
+        QCOMPARE(m_view->selectedItem(), second);
+        QCOMPARE(m_view->currentView()->currentIndex().row(), 1);
+        QVERIFY(m_view->currentView()->selectionModel()->isRowSelected(1, {}));
+        QCOMPARE(items()->count(), 3);
+        QCOMPARE(items()->item(1)->text(), QStringLiteral("b.txt"));
+    }
+    // a selection made in one view shows in the next
+    QTest::mouseClick(viewport(), Qt::LeftButton, {}, centreOf(items()->item(3)));
+    m_view->setView(1);
+    QCOMPARE(m_view->selectedItem(), items()->item(3));
+}
+
+void TstListView::modelExposesColumnsAndPath()
+{
+    const QHash<int, QByteArray> roles = items()->roleNames();
+    const int pathRole = roles.key("path", -1);
+    QVERIFY(pathRole != -1);
+    QCOMPARE(items()->columnCount(), 3);
+    QCOMPARE(items()->rowCount(), 3);
+    const QModelIndex first = items()->index(0, 0);
+    QCOMPARE(first.data().toString(), QStringLiteral("b.txt"));
+    QCOMPARE(first.data(pathRole).toByteArray(),
+        QByteArray("/dir/\xe9"
+                   "b.txt"));
+    QCOMPARE(items()->index(0, 1).data().toString(), QStringLiteral("01.02.2024 10:11:12"));
+    QCOMPARE(items()->index(2, 2).data().toString(), QStringLiteral("300"));
+    // the size column is right-aligned, as its header asks
+    QVERIFY(Qt::Alignment(items()->index(0, 2).data(Qt::TextAlignmentRole).toInt()) & Qt::AlignRight);
+    QVERIFY(!(Qt::Alignment(items()->index(0, 0).data(Qt::TextAlignmentRole).toInt()) & Qt::AlignRight));
+    // the picture comes in both sizes, so each view draws the one it needs
+    const QIcon icon = qvariant_cast<QIcon>(first.data(Qt::DecorationRole));
+    QCOMPARE(icon.pixmap(32, 32).toImage().pixelColor(5, 5), QColor(Qt::blue));
+    QCOMPARE(icon.pixmap(16, 16).toImage().pixelColor(5, 5), QColor(Qt::red));
+}
+
+void TstListView::doubleClickOnItemRaisesDblClickForIt_data()
+{
+    addViewRows();
+}
+
+void TstListView::doubleClickOnItemRaisesDblClickForIt()
+{
+    QFETCH(int, view);
+    m_view->setView(view);
+    QSignalSpy dblClick(m_view.get(), &ListView::DblClick);
+    ListItem *third = items()->item(3);
+    ListItem *seenSelected = nullptr;
+    ListItem *seenItem = nullptr;
+    connect(m_view.get(), &ListView::DblClick, this, [&] {
+        seenSelected = m_view->selectedItem();
+        seenItem = m_view->dblClickItem();
+    });
+    doubleClick(viewport(), centreOf(third));
+    QCOMPARE(dblClick.size(), 1);
+    // the first click of the double-click selected the item before the handler ran
+    QCOMPARE(seenSelected, third);
+    QCOMPARE(seenItem, third);
+}
+
+void TstListView::doubleClickOnEmptyAreaNamesNoItem_data()
+{
+    addViewRows();
+}
+
+void TstListView::doubleClickOnEmptyAreaNamesNoItem()
+{
+    QFETCH(int, view);
+    m_view->setView(view);
+    ListItem *first = items()->item(1);
+    doubleClick(viewport(), centreOf(first));
+    QCOMPARE(m_view->dblClickItem(), first);
+
+    QSignalSpy dblClick(m_view.get(), &ListView::DblClick);
+    QCOMPARE(m_view->itemAt(emptySpot()), nullptr);
+    doubleClick(viewport(), emptySpot());
+    QCOMPARE(dblClick.size(), 1);
+    QCOMPARE(m_view->dblClickItem(), nullptr);
+    // a right double-click raises nothing
+    doubleClick(viewport(), centreOf(first), Qt::RightButton);
+    QCOMPARE(dblClick.size(), 1);
+}
+
+void TstListView::returnOpensTheSelectedItem()
+{
+    QSignalSpy dblClick(m_view.get(), &ListView::DblClick);
+    m_view->currentView()->setFocus();
+    // without a selected item Return does nothing
+    QTest::keyClick(m_view->currentView(), Qt::Key_Return);
+    QCOMPARE(dblClick.size(), 0);
+
+    for (int view : { 3, 0 }) {
+        m_view->setView(view);
+        QTest::mouseClick(viewport(), Qt::LeftButton, {}, centreOf(items()->item(2)));
+        QTest::keyClick(m_view->currentView(), Qt::Key_End);
+        ListItem *selected = m_view->selectedItem();
+        QVERIFY(selected && selected != items()->item(2));
+        const qsizetype before = dblClick.size();
+        QTest::keyClick(m_view->currentView(), Qt::Key_Return);
+        QTest::keyClick(m_view->currentView(), Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(dblClick.size(), before + 2);
+        QCOMPARE(m_view->dblClickItem(), selected);
+    }
+}
+
+void TstListView::clearForgetsTheDoubleClickedItem()
+{
+    doubleClick(viewport(), centreOf(items()->item(2)));
+    QVERIFY(m_view->dblClickItem());
+    items()->clear();
+    QCOMPARE(m_view->dblClickItem(), nullptr);
+    QCOMPARE(m_view->selectedItem(), nullptr);
+    // new items are not taken for the old one
+    items()->add("new.txt", "datei", "datei");
+    items()->add("other.txt", "datei", "datei");
+    QCOMPARE(m_view->dblClickItem(), nullptr);
+}
+
+QTEST_MAIN(TstListView)
+#include "tst_listview.moc"
