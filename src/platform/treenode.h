@@ -68,7 +68,10 @@ public:
 private:
     friend class TreeNodes;
     TreeNode(TreeNodes *owner, const QString &key, const QString &text, const QString &image)
-        : m_owner(owner), m_key(key), m_text(text), m_image(image)
+        : m_owner(owner)
+        , m_key(key)
+        , m_text(text)
+        , m_image(image)
     {
     }
 

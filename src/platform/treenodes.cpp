@@ -15,8 +15,8 @@ TreeNode *TreeNodes::add(const QString &key, const QString &text, const QString 
     return insert(nullptr, int(m_topLevel.size()), key, text, image);
 }
 
-TreeNode *TreeNodes::add(const QString &relativeKey, int relationship, const QString &key, const QString &text,
-    const QString &image)
+TreeNode *TreeNodes::add(const QString &relativeKey, int relationship, const QString &key,
+    const QString &text, const QString &image)
 {
     TreeNode *relative = item(relativeKey);
     if (!relative)
@@ -24,8 +24,8 @@ TreeNode *TreeNodes::add(const QString &relativeKey, int relationship, const QSt
     return add(relative, relationship, key, text, image);
 }
 
-TreeNode *TreeNodes::add(TreeNode *relative, int relationship, const QString &key, const QString &text,
-    const QString &image)
+TreeNode *TreeNodes::add(
+    TreeNode *relative, int relationship, const QString &key, const QString &text, const QString &image)
 {
     if (!contains(relative))
         return nullptr;
@@ -43,8 +43,8 @@ TreeNode *TreeNodes::add(TreeNode *relative, int relationship, const QString &ke
     }
 }
 
-TreeNode *TreeNodes::insert(TreeNode *parent, int position, const QString &key, const QString &text,
-    const QString &image)
+TreeNode *TreeNodes::insert(
+    TreeNode *parent, int position, const QString &key, const QString &text, const QString &image)
 {
     if (key.isEmpty() || m_byKey.contains(key))
         return nullptr;

@@ -82,8 +82,8 @@ private:
     void setSelectedNode(TreeNode *node); // the view reports the selection here
     void requestSelection(TreeNode *node, bool selected);
     void selectShowing(TreeNode *node);
-    TreeNode *insert(TreeNode *parent, int position, const QString &key, const QString &text,
-        const QString &image);
+    TreeNode *insert(
+        TreeNode *parent, int position, const QString &key, const QString &text, const QString &image);
     int rowOf(const TreeNode *node) const;
     std::vector<TreeNode *> &siblingsOf(TreeNode *parent);
 

@@ -34,6 +34,7 @@ struct TreeView::State {
     bool userSelecting = false; // the current change comes from the mouse or the keyboard
     bool syncing = false; // the view follows the collection's expansion, not the other way round
     TreeNode *pressNode = nullptr;
+    QPoint pressPos;
     bool pressNodeWasExpanded = false;
     bool pressOnSelectedLabel = false;
     QTimer editTimer;
@@ -68,7 +69,8 @@ public:
         return editor;
     }
 
-    void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &, const QModelIndex &index) const override
+    void updateEditorGeometry(
+        QWidget *editor, const QStyleOptionViewItem &, const QModelIndex &index) const override
     {
         const QRect label = m_view->labelRect(TreeNodes::nodeOf(index));
         const int width = std::max(label.width() + 24, 60);
@@ -285,7 +287,8 @@ QRect TreeView::rowRect(const TreeNode *node) const
     const QRect visual = visualRect(index);
     if (visual.height() <= 0)
         return {};
-    return { -horizontalOffset(), visual.y(), std::max(viewport()->width() + horizontalOffset(), 1), visual.height() };
+    return { -horizontalOffset(), visual.y(), std::max(viewport()->width() + horizontalOffset(), 1),
+        visual.height() };
 }
 
 QRect TreeView::buttonRect(const TreeNode *node) const
@@ -429,7 +432,8 @@ void TreeView::drawRow(QPainter *painter, const QStyleOptionViewItem &option, co
     if (!node)
         return;
     painter->save();
-    const QRect row(-horizontalOffset(), option.rect.y(), viewport()->width() + horizontalOffset(), option.rect.height());
+    const QRect row(
+        -horizontalOffset(), option.rect.y(), viewport()->width() + horizontalOffset(), option.rect.height());
     const int cy = row.y() + row.height() / 2;
     const int xParity = horizontalOffset() & 1;
     const int yParity = verticalOffset() & 1;
@@ -443,7 +447,8 @@ void TreeView::drawRow(QPainter *painter, const QStyleOptionViewItem &option, co
         while (ancestor) {
             const int c = ancestor->depth() + roots - 1;
             if (c >= 0 && hasNextSibling(ancestor, m_nodes))
-                dottedVertical(painter, row.x() + c * indentWidth + indentWidth / 2, row.top(), row.bottom(), yParity);
+                dottedVertical(
+                    painter, row.x() + c * indentWidth + indentWidth / 2, row.top(), row.bottom(), yParity);
             ancestor = ancestor->parent();
         }
         if (column >= 0) {
@@ -452,7 +457,8 @@ void TreeView::drawRow(QPainter *painter, const QStyleOptionViewItem &option, co
             dottedVertical(painter, cx, above ? row.top() : cy, cy, yParity);
             if (hasNextSibling(node, m_nodes))
                 dottedVertical(painter, cx, cy, row.bottom(), yParity);
-            const int end = row.x() + contentLeft(node) + (showsPictures() ? (indentWidth - pictureSize) / 2 : 0) - 1;
+            const int end
+                = row.x() + contentLeft(node) + (showsPictures() ? (indentWidth - pictureSize) / 2 : 0) - 1;
             dottedHorizontal(painter, cx, end, cy, xParity);
         }
         // the line down to the first child starts under the picture
@@ -506,8 +512,8 @@ void TreeView::drawRow(QPainter *painter, const QStyleOptionViewItem &option, co
         }
     }
     painter->setPen(textColour);
-    painter->drawText(label.adjusted(labelPadding, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-        node->text());
+    painter->drawText(label.adjusted(labelPadding, 0, 0, 0),
+        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, node->text());
     if (focused && index == currentIndex() && selected) {
         QPen pen(palette().color(QPalette::Active, QPalette::HighlightedText));
         pen.setStyle(Qt::CustomDashLine);
@@ -578,6 +584,7 @@ void TreeView::mousePressEvent(QMouseEvent *event)
         return;
     }
     d->pressNode = node;
+    d->pressPos = pos;
     d->pressNodeWasExpanded = node->isExpanded();
     d->pressOnSelectedLabel = node == selectedItem() && labelRect(node).contains(pos);
     selectByUser(node);
@@ -590,7 +597,8 @@ void TreeView::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton && d->pressOnSelectedLabel && m_labelEdit == tvwAutomatic) {
         TreeNode *node = d->pressNode;
-        if (m_nodes->contains(node) && node == selectedItem() && labelRect(node).contains(event->position().toPoint())) {
+        if (m_nodes->contains(node) && node == selectedItem()
+            && labelRect(node).contains(event->position().toPoint())) {
             d->editNode = node;
             d->editTimer.start();
         }
@@ -609,13 +617,19 @@ void TreeView::mouseDoubleClickEvent(QMouseEvent *event)
         return;
     }
     const QPoint pos = event->position().toPoint();
-    if (TreeNode *button = buttonAt(pos)) {
+    // The double-click belongs to the node its first click hit, even when SingleSel has since closed
+    // a branch above it and moved another node under the pointer.
+    const bool samePlace = (pos - d->pressPos).manhattanLength() <= QApplication::startDragDistance();
+    TreeNode *pressed = samePlace && m_nodes->contains(d->pressNode) ? d->pressNode : nullptr;
+    TreeNode *button = pressed ? nullptr : buttonAt(pos);
+    if (button) {
         // the second click of a double-click on a box is one more click on it
         button->setExpanded(!button->isExpanded());
-    } else if (TreeNode *node = nodeAt(pos)) {
+    } else if (TreeNode *node = pressed ? pressed : nodeAt(pos)) {
         // A double-click opens or closes the node, except that a node its own first click has just
         // opened stays open.
-        const bool openedByFirstClick = node == d->pressNode && !d->pressNodeWasExpanded && node->isExpanded();
+        const bool openedByFirstClick
+            = node == d->pressNode && !d->pressNodeWasExpanded && node->isExpanded();
         if (!openedByFirstClick && node->children() > 0)
             node->setExpanded(!node->isExpanded());
     }
@@ -635,6 +649,14 @@ void TreeView::leaveEvent(QEvent *event)
 {
     setHot(nullptr);
     QTreeView::leaveEvent(event);
+}
+
+bool TreeView::viewportEvent(QEvent *event)
+{
+    // the pointer can leave the rows without leaving the tree: onto its scroll bars or its frame
+    if (event->type() == QEvent::Leave)
+        setHot(nullptr);
+    return QTreeView::viewportEvent(event);
 }
 
 void TreeView::keyPressEvent(QKeyEvent *event)

@@ -1,0 +1,949 @@
+// SPDX-License-Identifier: MIT
+#include "imagelist.h"
+#include "treeview.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMetaProperty>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+// The tree every case starts from:
+//   R1 "Wurzel"
+//   ├─ G1 "Gruppe eins"
+//   │  ├─ S1 "Eintrag a"
+//   │  └─ S2 "Eintrag b"
+//   └─ G2 "Gruppe zwei"
+//      └─ S3 "Eintrag c"
+//   R2 "Über"
+// in a window beside a line edit that can take the focus away; every node shows the picture "bild".
+class TstTreeView : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QWidget> m_window;
+    TreeView *m_tree = nullptr;
+    QLineEdit *m_other = nullptr;
+    ImageList *m_images = nullptr;
+    QStringList m_log; // "NodeClick:S1", "Expand:G1", "Collapse:G1", "DblClick", in the order raised
+
+    TreeNode *node(const QString &key) const { return m_tree->Nodes()->item(key); }
+    QWidget *viewport() const { return m_tree->viewport(); }
+    void expandAll();
+    void click(const QPoint &pos) { QTest::mouseClick(viewport(), Qt::LeftButton, {}, pos); }
+    void clickLabel(const QString &key) { click(m_tree->labelRect(node(key)).center()); }
+    // What a real double-click delivers: press, release, double-click, release.
+    void doubleClick(const QPoint &pos);
+    // A pointer move through the window system, so the tree also sees the pointer enter and leave.
+    void moveTo(const QPoint &viewportPos);
+    QLineEdit *editor() const; // the visible in-place editor, or nullptr
+    void waitPastDoubleClickInterval() { QTest::qWait(QApplication::doubleClickInterval() + 200); }
+    QStringList events(const QString &kind) const { return m_log.filter(kind + QLatin1Char(':')); }
+    // True when the tree's view shows the node's children the way the node says.
+    bool viewFollows(const QString &key) const;
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void nodeClickOnLabelAndPicture_data();
+    void nodeClickOnLabelAndPicture();
+    void noNodeClick_data();
+    void noNodeClick();
+    void keyboardMoveRaisesOneNodeClick_data();
+    void keyboardMoveRaisesOneNodeClick();
+    void expandAndCollapseWhateverTheCause_data();
+    void expandAndCollapseWhateverTheCause();
+    void doubleClickRaisesDblClickAfterNodeClick_data();
+    void doubleClickRaisesDblClickAfterNodeClick();
+    void doubleClickOnCollapsedNodeLeavesItOpen_data();
+    void doubleClickOnCollapsedNodeLeavesItOpen();
+    void doubleClickOnOpenNodeClosesIt();
+    void doubleClickStaysWithItsNodeWhenSingleSelMovesTheRows();
+    void withoutPlusMinusANodeStillOpens_data();
+    void withoutPlusMinusANodeStillOpens();
+    void singleSelOpensTheSelectedAndClosesTheBranchBefore();
+    void codeSelectionShowsAHiddenNode();
+    void removingTheSelectedNodeLeavesNoSelection_data();
+    void removingTheSelectedNodeLeavesNoSelection();
+    void longLabelScrollsIntoViewAndStaysClickable_data();
+    void longLabelScrollsIntoViewAndStaysClickable();
+    void rootLinesGiveTopLevelNodesAButton_data();
+    void rootLinesGiveTopLevelNodesAButton();
+    void styleShowsPicturesAndButtons_data();
+    void styleShowsPicturesAndButtons();
+    void automaticLabelEdit_data();
+    void automaticLabelEdit();
+    void noEditorOpens_data();
+    void noEditorOpens();
+    void hotTrackingFollowsThePointer();
+    void hideSelection_data();
+    void hideSelection();
+    void settingsAreQtProperties_data();
+    void settingsAreQtProperties();
+};
+
+void TstTreeView::init()
+{
+    m_log.clear();
+    m_window = std::make_unique<QWidget>();
+    m_window->resize(400, 260);
+    m_tree = new TreeView(m_window.get());
+    m_tree->setGeometry(0, 0, 260, 260);
+    m_other = new QLineEdit(m_window.get());
+    m_other->setGeometry(280, 10, 100, 24);
+    m_images = new ImageList(QSize(16, 16), m_window.get());
+    QPixmap picture(16, 16);
+    picture.fill(Qt::red);
+    QVERIFY(m_images->add(QStringLiteral("bild"), picture));
+    m_tree->setImageList(m_images);
+
+    TreeNodes *nodes = m_tree->Nodes();
+    QVERIFY(nodes->add(QStringLiteral("R1"), QStringLiteral("Wurzel"), QStringLiteral("bild")));
+    QVERIFY(nodes->add(QStringLiteral("R1"), tvwChild, QStringLiteral("G1"), QStringLiteral("Gruppe eins"),
+        QStringLiteral("bild")));
+    QVERIFY(nodes->add(QStringLiteral("G1"), tvwChild, QStringLiteral("S1"), QStringLiteral("Eintrag a"),
+        QStringLiteral("bild")));
+    QVERIFY(nodes->add(QStringLiteral("G1"), tvwChild, QStringLiteral("S2"), QStringLiteral("Eintrag b"),
+        QStringLiteral("bild")));
+    QVERIFY(nodes->add(QStringLiteral("R1"), tvwChild, QStringLiteral("G2"), QStringLiteral("Gruppe zwei"),
+        QStringLiteral("bild")));
+    QVERIFY(nodes->add(QStringLiteral("G2"), tvwChild, QStringLiteral("S3"), QStringLiteral("Eintrag c"),
+        QStringLiteral("bild")));
+    QVERIFY(nodes->add(QStringLiteral("R2"), QStringLiteral("Über"), QStringLiteral("bild")));
+
+    connect(m_tree, &TreeView::NodeClick, this,
+        [this](TreeNode *n) { m_log << QStringLiteral("NodeClick:") + n->key(); });
+    connect(m_tree, &TreeView::Expand, this,
+        [this](TreeNode *n) { m_log << QStringLiteral("Expand:") + n->key(); });
+    connect(m_tree, &TreeView::Collapse, this,
+        [this](TreeNode *n) { m_log << QStringLiteral("Collapse:") + n->key(); });
+    connect(m_tree, &TreeView::DblClick, this, [this] { m_log << QStringLiteral("DblClick"); });
+
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    m_tree->setFocus();
+    QTRY_VERIFY(m_tree->hasFocus());
+}
+
+void TstTreeView::cleanup()
+{
+    m_window.reset();
+    m_tree = nullptr;
+    m_other = nullptr;
+    m_images = nullptr;
+}
+
+void TstTreeView::expandAll()
+{
+    for (const char *key : { "R1", "G1", "G2" })
+        node(QString::fromLatin1(key))->setExpanded(true);
+    m_log.clear();
+}
+
+void TstTreeView::doubleClick(const QPoint &pos)
+{
+    QTest::mousePress(viewport(), Qt::LeftButton, {}, pos);
+    QTest::mouseRelease(viewport(), Qt::LeftButton, {}, pos);
+    QTest::mouseDClick(viewport(), Qt::LeftButton, {}, pos);
+    QTest::mouseRelease(viewport(), Qt::LeftButton, {}, pos);
+}
+
+void TstTreeView::moveTo(const QPoint &viewportPos)
+{
+    QTest::mouseMove(m_window->windowHandle(), viewport()->mapTo(m_window.get(), viewportPos));
+}
+
+QLineEdit *TstTreeView::editor() const
+{
+    for (QLineEdit *edit : viewport()->findChildren<QLineEdit *>())
+        if (edit->isVisible())
+            return edit;
+    return nullptr;
+}
+
+bool TstTreeView::viewFollows(const QString &key) const
+{
+    TreeNode *n = node(key);
+    const QModelIndex index = m_tree->Nodes()->indexOf(n);
+    if (m_tree->isExpanded(index) != n->isExpanded())
+        return false;
+    // the first child has a row of its own exactly while the node is open
+    const QRect child = m_tree->labelRect(n->childNodes().front());
+    return child.isEmpty() != n->isExpanded();
+}
+
+// ---- NodeClick ----
+
+void TstTreeView::nodeClickOnLabelAndPicture_data()
+{
+    QTest::addColumn<bool>("onPicture");
+    QTest::addColumn<bool>("alreadySelected");
+    QTest::newRow("label") << false << false;
+    QTest::newRow("picture") << true << false;
+    QTest::newRow("label of the selected node") << false << true;
+    QTest::newRow("picture of the selected node") << true << true;
+}
+
+void TstTreeView::nodeClickOnLabelAndPicture()
+{
+    QFETCH(bool, onPicture);
+    QFETCH(bool, alreadySelected);
+    expandAll();
+    TreeNode *g1 = node(QStringLiteral("G1"));
+    if (alreadySelected)
+        g1->setSelected(true);
+    const QRect target = onPicture ? m_tree->pictureRect(g1) : m_tree->labelRect(g1);
+    QVERIFY(!target.isEmpty());
+    click(target.center());
+    QCOMPARE(m_log, QStringList { "NodeClick:G1" });
+    QCOMPARE(m_tree->selectedItem(), g1);
+    QVERIFY(g1->isSelected());
+    QCOMPARE(TreeNodes::nodeOf(m_tree->currentIndex()), g1);
+    // the label's right and left edges still belong to the node
+    m_log.clear();
+    const QRect label = m_tree->labelRect(g1);
+    click(QPoint(label.right(), label.center().y()));
+    click(QPoint(label.left(), label.center().y()));
+    QCOMPARE(m_log, (QStringList { "NodeClick:G1", "NodeClick:G1" }));
+}
+
+void TstTreeView::noNodeClick_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::newRow("plus/minus box") << "box";
+    QTest::newRow("box of the selected node's parent") << "box of parent";
+    QTest::newRow("right of the label") << "right";
+    QTest::newRow("left of the picture") << "indent";
+    QTest::newRow("below the last node") << "below";
+    QTest::newRow("selection by code") << "code";
+    QTest::newRow("right button on the label") << "right button";
+}
+
+void TstTreeView::noNodeClick()
+{
+    QFETCH(QString, where);
+    expandAll();
+    TreeNode *s2 = node(QStringLiteral("S2"));
+    TreeNode *g1 = node(QStringLiteral("G1"));
+    const QRect label = m_tree->labelRect(s2);
+    if (where == QLatin1String("box")) {
+        TreeNode *g2 = node(QStringLiteral("G2"));
+        click(m_tree->buttonRect(g2).center());
+        QVERIFY(!g2->isExpanded()); // the box does its own work
+        QCOMPARE(m_tree->selectedItem(), nullptr);
+    } else if (where == QLatin1String("box of parent")) {
+        s2->setSelected(true);
+        click(m_tree->buttonRect(g1).center());
+        QVERIFY(!g1->isExpanded());
+        // the selection moves up to the node the user can still see
+        QCOMPARE(m_tree->selectedItem(), g1);
+    } else if (where == QLatin1String("right")) {
+        click(QPoint(label.right() + 12, label.center().y()));
+    } else if (where == QLatin1String("indent")) {
+        click(QPoint(m_tree->pictureRect(s2).left() - 4, label.center().y()));
+    } else if (where == QLatin1String("below")) {
+        const QRect last = m_tree->labelRect(node(QStringLiteral("R2")));
+        click(QPoint(last.center().x(), last.bottom() + 20));
+    } else if (where == QLatin1String("code")) {
+        s2->setSelected(true);
+        QCOMPARE(m_tree->selectedItem(), s2);
+        QCOMPARE(TreeNodes::nodeOf(m_tree->currentIndex()), s2);
+    } else if (where == QLatin1String("right button")) {
+        QTest::mouseClick(viewport(), Qt::RightButton, {}, label.center());
+    }
+    QVERIFY2(events(QStringLiteral("NodeClick")).isEmpty(), qPrintable(m_log.join(u' ')));
+    if (where != QLatin1String("code") && where != QLatin1String("box of parent"))
+        QVERIFY(m_tree->selectedItem() == nullptr);
+}
+
+void TstTreeView::keyboardMoveRaisesOneNodeClick_data()
+{
+    QTest::addColumn<QString>("start"); // selected by code first; empty for no selection
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("target"); // empty: the selection does not move
+
+    QTest::newRow("Down") << "G1" << int(Qt::Key_Down) << "S1";
+    QTest::newRow("Down past a branch") << "S2" << int(Qt::Key_Down) << "G2";
+    QTest::newRow("Up") << "G2" << int(Qt::Key_Up) << "S2";
+    QTest::newRow("Home") << "S3" << int(Qt::Key_Home) << "R1";
+    QTest::newRow("End") << "R1" << int(Qt::Key_End) << "R2";
+    QTest::newRow("Left on a leaf goes to the parent") << "S1" << int(Qt::Key_Left) << "G1";
+    QTest::newRow("Left on a closed node goes to the parent") << "S3" << int(Qt::Key_Left) << "G2";
+    QTest::newRow("Right on an open node goes to its first child") << "G1" << int(Qt::Key_Right) << "S1";
+    QTest::newRow("Down with nothing selected") << "" << int(Qt::Key_Down) << "R1";
+    QTest::newRow("type-ahead") << "G1" << int(Qt::Key_E) << "S1";
+    QTest::newRow("Up at the top") << "R1" << int(Qt::Key_Up) << "";
+    QTest::newRow("Down at the bottom") << "R2" << int(Qt::Key_Down) << "";
+    QTest::newRow("Left on a top-level leaf") << "R2" << int(Qt::Key_Left) << "";
+    QTest::newRow("Right on a leaf") << "S1" << int(Qt::Key_Right) << "";
+}
+
+void TstTreeView::keyboardMoveRaisesOneNodeClick()
+{
+    QFETCH(QString, start);
+    QFETCH(int, key);
+    QFETCH(QString, target);
+    expandAll();
+    if (!start.isEmpty())
+        node(start)->setSelected(true);
+    m_log.clear();
+    QTest::keyClick(m_tree, Qt::Key(key));
+    if (target.isEmpty()) {
+        QCOMPARE(m_log, QStringList());
+        QCOMPARE(m_tree->selectedItem(), node(start));
+    } else {
+        QCOMPARE(m_log, QStringList { "NodeClick:" + target });
+        QCOMPARE(m_tree->selectedItem(), node(target));
+        QCOMPARE(TreeNodes::nodeOf(m_tree->currentIndex()), node(target));
+    }
+}
+
+// ---- Expand and Collapse ----
+
+void TstTreeView::expandAndCollapseWhateverTheCause_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<bool>("startOpen");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("box opens") << "box" << false << QStringList { "Expand:G1" };
+    QTest::newRow("box closes") << "box" << true << QStringList { "Collapse:G1" };
+    QTest::newRow("plus key") << "+" << false << QStringList { "Expand:G1" };
+    QTest::newRow("plus key on an open node") << "+" << true << QStringList();
+    QTest::newRow("minus key") << "-" << true << QStringList { "Collapse:G1" };
+    QTest::newRow("minus key on a closed node") << "-" << false << QStringList();
+    QTest::newRow("Right key") << "Right" << false << QStringList { "Expand:G1" };
+    QTest::newRow("Left key") << "Left" << true << QStringList { "Collapse:G1" };
+    QTest::newRow("setExpanded(true)") << "code" << false << QStringList { "Expand:G1" };
+    QTest::newRow("setExpanded(false)") << "code" << true << QStringList { "Collapse:G1" };
+    QTest::newRow("removing the last child") << "remove" << true << QStringList { "Collapse:G1" };
+}
+
+void TstTreeView::expandAndCollapseWhateverTheCause()
+{
+    QFETCH(QString, way);
+    QFETCH(bool, startOpen);
+    QFETCH(QStringList, expected);
+    TreeNode *g1 = node(QStringLiteral("G1"));
+    node(QStringLiteral("R1"))->setExpanded(true);
+    g1->setExpanded(startOpen);
+    g1->setSelected(true);
+    m_log.clear();
+
+    if (way == QLatin1String("box")) {
+        click(m_tree->buttonRect(g1).center());
+    } else if (way == QLatin1String("+")) {
+        QTest::keyClick(m_tree, Qt::Key_Plus);
+    } else if (way == QLatin1String("-")) {
+        QTest::keyClick(m_tree, Qt::Key_Minus);
+    } else if (way == QLatin1String("Right")) {
+        QTest::keyClick(m_tree, Qt::Key_Right);
+    } else if (way == QLatin1String("Left")) {
+        QTest::keyClick(m_tree, Qt::Key_Left);
+    } else if (way == QLatin1String("code")) {
+        g1->setExpanded(!startOpen);
+    } else if (way == QLatin1String("remove")) {
+        TreeNodes *nodes = m_tree->Nodes();
+        QVERIFY(nodes->remove(node(QStringLiteral("S2"))->index()));
+        QVERIFY(m_log.isEmpty()); // S1 is still there
+        QVERIFY(nodes->remove(node(QStringLiteral("S1"))->index()));
+        QVERIFY(!g1->isExpanded());
+        QVERIFY(!m_tree->isExpanded(nodes->indexOf(g1)));
+        QVERIFY(m_tree->buttonRect(g1).isEmpty()); // nothing left to open
+    }
+    QCOMPARE(m_log, expected);
+    if (way != QLatin1String("remove")) {
+        QCOMPARE(g1->isExpanded(), expected.isEmpty() ? startOpen : !startOpen);
+        QVERIFY(viewFollows(QStringLiteral("G1")));
+    }
+}
+
+// ---- DblClick ----
+
+void TstTreeView::doubleClickRaisesDblClickAfterNodeClick_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("label") << "label" << QStringList { "NodeClick:S1", "DblClick" };
+    QTest::newRow("picture") << "picture" << QStringList { "NodeClick:S1", "DblClick" };
+    QTest::newRow("right of the label") << "right" << QStringList { "DblClick" };
+    QTest::newRow("below the last node") << "below" << QStringList { "DblClick" };
+    QTest::newRow("plus/minus box") << "box" << QStringList();
+}
+
+void TstTreeView::doubleClickRaisesDblClickAfterNodeClick()
+{
+    QFETCH(QString, where);
+    QFETCH(QStringList, expected);
+    expandAll();
+    TreeNode *s1 = node(QStringLiteral("S1"));
+    const QRect label = m_tree->labelRect(s1);
+    QPoint pos = label.center();
+    if (where == QLatin1String("picture"))
+        pos = m_tree->pictureRect(s1).center();
+    else if (where == QLatin1String("right"))
+        pos = QPoint(label.right() + 15, label.center().y());
+    else if (where == QLatin1String("below"))
+        pos = QPoint(label.center().x(), m_tree->labelRect(node(QStringLiteral("R2"))).bottom() + 20);
+    else if (where == QLatin1String("box"))
+        pos = m_tree->buttonRect(node(QStringLiteral("G1"))).center();
+    doubleClick(pos);
+    if (where == QLatin1String("box")) {
+        // what the box does with two clicks is its own affair; it is no NodeClick
+        QCOMPARE(events(QStringLiteral("NodeClick")), QStringList());
+        QCOMPARE(m_log.last(), QStringLiteral("DblClick"));
+        QCOMPARE(m_log.count(QStringLiteral("DblClick")), 1);
+    } else {
+        QCOMPARE(m_log, expected);
+    }
+}
+
+void TstTreeView::doubleClickOnCollapsedNodeLeavesItOpen_data()
+{
+    QTest::addColumn<bool>("singleSel");
+    QTest::addColumn<bool>("alreadySelected");
+    QTest::newRow("SingleSel True") << true << false;
+    QTest::newRow("SingleSel False") << false << false;
+    QTest::newRow("SingleSel True, node selected before") << true << true;
+    QTest::newRow("SingleSel False, node selected before") << false << true;
+}
+
+void TstTreeView::doubleClickOnCollapsedNodeLeavesItOpen()
+{
+    QFETCH(bool, singleSel);
+    QFETCH(bool, alreadySelected);
+    m_tree->setSingleSel(singleSel);
+    TreeNode *g1 = node(QStringLiteral("G1"));
+    node(QStringLiteral("R1"))->setExpanded(true);
+    if (alreadySelected)
+        g1->setSelected(true);
+    m_log.clear();
+    doubleClick(m_tree->labelRect(g1).center());
+    QVERIFY(g1->isExpanded());
+    QVERIFY(viewFollows(QStringLiteral("G1")));
+    QCOMPARE(events(QStringLiteral("Expand")), QStringList { "Expand:G1" });
+    QCOMPARE(events(QStringLiteral("Collapse")), QStringList());
+    QCOMPARE(m_log.last(), QStringLiteral("DblClick"));
+    QCOMPARE(events(QStringLiteral("NodeClick")), QStringList { "NodeClick:G1" });
+}
+
+void TstTreeView::doubleClickOnOpenNodeClosesIt()
+{
+    expandAll();
+    TreeNode *g1 = node(QStringLiteral("G1"));
+    doubleClick(m_tree->labelRect(g1).center());
+    QVERIFY(!g1->isExpanded());
+    QVERIFY(viewFollows(QStringLiteral("G1")));
+    QCOMPARE(m_log, (QStringList { "NodeClick:G1", "Collapse:G1", "DblClick" }));
+}
+
+void TstTreeView::doubleClickStaysWithItsNodeWhenSingleSelMovesTheRows()
+{
+    // G1 open above G2; the first click on G2 closes G1, so G2's row moves up under the pointer
+    // and G3 comes to lie where the double-click happens
+    TreeNodes *nodes = m_tree->Nodes();
+    QVERIFY(nodes->add(QStringLiteral("G2"), tvwNext, QStringLiteral("G3"), QStringLiteral("Gruppe drei")));
+    QVERIFY(nodes->add(QStringLiteral("G3"), tvwChild, QStringLiteral("S4"), QStringLiteral("Eintrag d")));
+    m_tree->setSingleSel(true);
+    node(QStringLiteral("R1"))->setExpanded(true);
+    node(QStringLiteral("G1"))->setExpanded(true);
+    node(QStringLiteral("G1"))->setSelected(true);
+    m_log.clear();
+    doubleClick(m_tree->labelRect(node(QStringLiteral("G2"))).center());
+    QVERIFY(node(QStringLiteral("G2"))->isExpanded());
+    QVERIFY(!node(QStringLiteral("G1"))->isExpanded());
+    QVERIFY(!node(QStringLiteral("G3"))->isExpanded());
+    QCOMPARE(m_tree->selectedItem(), node(QStringLiteral("G2")));
+    QCOMPARE(events(QStringLiteral("NodeClick")), QStringList { "NodeClick:G2" });
+    QCOMPARE(events(QStringLiteral("Expand")), QStringList { "Expand:G2" });
+    QCOMPARE(events(QStringLiteral("Collapse")), QStringList { "Collapse:G1" });
+    QCOMPARE(m_log.last(), QStringLiteral("DblClick"));
+}
+
+void TstTreeView::withoutPlusMinusANodeStillOpens_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::addColumn<QString>("way");
+    for (const int style : { 0, 1, 4, 5 }) {
+        for (const char *way : { "double-click", "Right", "+" })
+            QTest::addRow("Style %d, %s", style, way) << style << QString::fromLatin1(way);
+    }
+}
+
+void TstTreeView::withoutPlusMinusANodeStillOpens()
+{
+    QFETCH(int, style);
+    QFETCH(QString, way);
+    m_tree->setStyle(style);
+    QVERIFY(!m_tree->showsPlusMinus());
+    TreeNode *g1 = node(QStringLiteral("G1"));
+    node(QStringLiteral("R1"))->setExpanded(true);
+    QVERIFY(m_tree->buttonRect(g1).isEmpty());
+    if (way == QLatin1String("double-click")) {
+        doubleClick(m_tree->labelRect(g1).center());
+    } else {
+        g1->setSelected(true);
+        QTest::keyClick(m_tree, way == QLatin1String("+") ? Qt::Key_Plus : Qt::Key_Right);
+    }
+    QVERIFY(g1->isExpanded());
+    QVERIFY(viewFollows(QStringLiteral("G1")));
+    // and closes again the same way
+    if (way == QLatin1String("double-click"))
+        doubleClick(m_tree->labelRect(g1).center());
+    else
+        QTest::keyClick(m_tree, way == QLatin1String("+") ? Qt::Key_Minus : Qt::Key_Left);
+    QVERIFY(!g1->isExpanded());
+    QVERIFY(viewFollows(QStringLiteral("G1")));
+}
+
+// ---- SingleSel and selection by code ----
+
+void TstTreeView::singleSelOpensTheSelectedAndClosesTheBranchBefore()
+{
+    m_tree->setSingleSel(true);
+    TreeNode *g1 = node(QStringLiteral("G1"));
+    TreeNode *g2 = node(QStringLiteral("G2"));
+    TreeNode *r1 = node(QStringLiteral("R1"));
+    r1->setExpanded(true);
+    m_log.clear();
+
+    clickLabel(QStringLiteral("G1"));
+    QVERIFY(g1->isExpanded());
+    QCOMPARE(events(QStringLiteral("Expand")), QStringList { "Expand:G1" });
+
+    // a node inside the open branch keeps it open
+    m_log.clear();
+    clickLabel(QStringLiteral("S1"));
+    QVERIFY(g1->isExpanded());
+    QCOMPARE(m_log, QStringList { "NodeClick:S1" });
+
+    // another branch: the one before closes, the new one opens, their common parent stays
+    m_log.clear();
+    clickLabel(QStringLiteral("G2"));
+    QVERIFY(!g1->isExpanded());
+    QVERIFY(g2->isExpanded());
+    QVERIFY(r1->isExpanded());
+    QCOMPARE(events(QStringLiteral("Collapse")), QStringList { "Collapse:G1" });
+    QCOMPARE(events(QStringLiteral("Expand")), QStringList { "Expand:G2" });
+    QVERIFY(viewFollows(QStringLiteral("G1")));
+    QVERIFY(viewFollows(QStringLiteral("G2")));
+
+    // the keyboard selects as the mouse does
+    m_log.clear();
+    QTest::keyClick(m_tree, Qt::Key_Up); // G1 again
+    QCOMPARE(m_tree->selectedItem(), g1);
+    QVERIFY(g1->isExpanded());
+    QVERIFY(!g2->isExpanded());
+    QCOMPARE(events(QStringLiteral("NodeClick")), QStringList { "NodeClick:G1" });
+
+    // without SingleSel a selection opens and closes nothing
+    m_tree->setSingleSel(false);
+    m_log.clear();
+    clickLabel(QStringLiteral("G2"));
+    QCOMPARE(m_log, QStringList { "NodeClick:G2" });
+    QVERIFY(g1->isExpanded());
+    QVERIFY(!g2->isExpanded());
+}
+
+void TstTreeView::codeSelectionShowsAHiddenNode()
+{
+    // enough entries under R2 that its last one lies far below the visible rows
+    TreeNodes *nodes = m_tree->Nodes();
+    for (int i = 1; i <= 40; ++i)
+        QVERIFY(nodes->add(
+            QStringLiteral("R2"), tvwChild, QStringLiteral("L%1").arg(i), QStringLiteral("Blatt %1").arg(i)));
+    m_log.clear();
+
+    TreeNode *s3 = node(QStringLiteral("S3"));
+    s3->setSelected(true);
+    QCOMPARE(m_log, (QStringList { "Expand:R1", "Expand:G2" })); // from the top down, no NodeClick
+    QCOMPARE(m_tree->selectedItem(), s3);
+    QVERIFY(viewport()->rect().contains(m_tree->labelRect(s3)));
+
+    m_log.clear();
+    TreeNode *last = node(QStringLiteral("L40"));
+    last->setSelected(true);
+    QCOMPARE(m_log, QStringList { "Expand:R2" });
+    QCOMPARE(TreeNodes::nodeOf(m_tree->currentIndex()), last);
+    const QRect label = m_tree->labelRect(last);
+    QVERIFY(!label.isEmpty());
+    QVERIFY2(viewport()->rect().contains(label), "the node selected by code is scrolled into view");
+    // and it is the node under its label for the mouse
+    m_log.clear();
+    click(label.center());
+    QCOMPARE(m_log, QStringList { "NodeClick:L40" });
+}
+
+void TstTreeView::removingTheSelectedNodeLeavesNoSelection_data()
+{
+    QTest::addColumn<QString>("removed");
+    QTest::addColumn<QString>("selectedAfter"); // empty: none
+    QTest::newRow("the selected node") << "S1"
+                                       << "";
+    QTest::newRow("its parent") << "G1"
+                                << "";
+    QTest::newRow("another node") << "S2"
+                                  << "S1";
+    QTest::newRow("Clear") << "*"
+                           << "";
+}
+
+void TstTreeView::removingTheSelectedNodeLeavesNoSelection()
+{
+    QFETCH(QString, removed);
+    QFETCH(QString, selectedAfter);
+    expandAll();
+    clickLabel(QStringLiteral("S1"));
+    m_log.clear();
+    TreeNodes *nodes = m_tree->Nodes();
+    if (removed == QLatin1String("*"))
+        nodes->clear();
+    else
+        QVERIFY(nodes->remove(node(removed)->index()));
+    // the tree does not move the selection to a neighbour on its own, and raises no NodeClick
+    QCOMPARE(events(QStringLiteral("NodeClick")), QStringList());
+    QCOMPARE(m_tree->selectedItem(), selectedAfter.isEmpty() ? nullptr : node(selectedAfter));
+    QCOMPARE(TreeNodes::nodeOf(m_tree->currentIndex()), m_tree->selectedItem());
+    // the keyboard starts again from the top when nothing is selected
+    if (selectedAfter.isEmpty() && nodes->count() > 0) {
+        QTest::keyClick(m_tree, Qt::Key_Down);
+        QCOMPARE(m_log.last(), QStringLiteral("NodeClick:R1"));
+    }
+}
+
+void TstTreeView::longLabelScrollsIntoViewAndStaysClickable_data()
+{
+    QTest::addColumn<QString>("widenLater"); // what makes the row wider after the node is shown
+    QTest::newRow("Style 7") << "";
+    QTest::newRow("Style 0, then Style 7 with root lines") << "style";
+    QTest::newRow("a longer text") << "text";
+}
+
+void TstTreeView::longLabelScrollsIntoViewAndStaysClickable()
+{
+    QFETCH(QString, widenLater);
+    if (widenLater == QLatin1String("style"))
+        m_tree->setStyle(0);
+    m_tree->setGeometry(0, 0, 120, 260);
+    TreeNodes *nodes = m_tree->Nodes();
+    QVERIFY(nodes->add(QStringLiteral("S3"), tvwChild, QStringLiteral("LANG"),
+        QStringLiteral("Ein sehr langer Eintrag, der nicht in die Breite passt")));
+    TreeNode *longNode = node(QStringLiteral("LANG"));
+    longNode->setSelected(true);
+    QTRY_VERIFY(m_tree->horizontalScrollBar()->maximum() > 0);
+    if (widenLater == QLatin1String("style")) {
+        m_tree->setStyle(7);
+        m_tree->setLineStyle(TreeView::tvwRootLines);
+    } else if (widenLater == QLatin1String("text")) {
+        longNode->setText(longNode->text() + QStringLiteral(" und noch viel länger als zuvor"));
+    }
+    QScrollBar *bar = m_tree->horizontalScrollBar();
+    const auto endInView = [&] {
+        bar->setValue(bar->maximum());
+        return m_tree->labelRect(longNode).right() < viewport()->width();
+    };
+    QTRY_VERIFY2(endInView(), "the end of the label can be scrolled into view");
+    const QRect label = m_tree->labelRect(longNode);
+    m_log.clear();
+    click(QPoint(label.right() - 3, label.center().y()));
+    QCOMPARE(m_log, QStringList { "NodeClick:LANG" });
+}
+
+// ---- LineStyle and Style ----
+
+void TstTreeView::rootLinesGiveTopLevelNodesAButton_data()
+{
+    QTest::addColumn<int>("lineStyle");
+    QTest::addColumn<bool>("rootButton");
+    QTest::newRow("tvwTreeLines") << int(TreeView::tvwTreeLines) << false;
+    QTest::newRow("tvwRootLines") << int(TreeView::tvwRootLines) << true;
+}
+
+void TstTreeView::rootLinesGiveTopLevelNodesAButton()
+{
+    QFETCH(int, lineStyle);
+    QFETCH(bool, rootButton);
+    m_tree->setLineStyle(lineStyle);
+    TreeNode *r1 = node(QStringLiteral("R1"));
+    TreeNode *r2 = node(QStringLiteral("R2"));
+    QCOMPARE(!m_tree->buttonRect(r1).isEmpty(), rootButton);
+    QVERIFY(m_tree->buttonRect(r2).isEmpty()); // a leaf has none either way
+    r1->setExpanded(true);
+    QVERIFY(!m_tree->buttonRect(node(QStringLiteral("G1"))).isEmpty()); // lower levels always have them
+    if (rootButton) {
+        const QRect box = m_tree->buttonRect(r1);
+        QVERIFY(box.right() < m_tree->pictureRect(r1).left());
+        QVERIFY(box.left() >= 0);
+        m_log.clear();
+        click(box.center());
+        QVERIFY(!r1->isExpanded());
+        QCOMPARE(m_log, QStringList { "Collapse:R1" });
+    }
+}
+
+void TstTreeView::styleShowsPicturesAndButtons_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::addColumn<bool>("pictures");
+    QTest::addColumn<bool>("buttons");
+    QTest::newRow("0 text") << 0 << false << false;
+    QTest::newRow("1 picture, text") << 1 << true << false;
+    QTest::newRow("2 plus/minus, text") << 2 << false << true;
+    QTest::newRow("3 plus/minus, picture, text") << 3 << true << true;
+    QTest::newRow("4 lines, text") << 4 << false << false;
+    QTest::newRow("5 lines, picture, text") << 5 << true << false;
+    QTest::newRow("6 lines, plus/minus, text") << 6 << false << true;
+    QTest::newRow("7 lines, plus/minus, picture, text") << 7 << true << true;
+}
+
+void TstTreeView::styleShowsPicturesAndButtons()
+{
+    QFETCH(int, style);
+    QFETCH(bool, pictures);
+    QFETCH(bool, buttons);
+    m_tree->setStyle(style == 7 ? 0 : 7); // come from another style, so the change itself is tested
+    m_tree->setStyle(style);
+    QCOMPARE(m_tree->style(), style);
+    expandAll();
+    for (const char *key : { "R1", "G1", "S1", "R2" }) {
+        TreeNode *n = node(QString::fromLatin1(key));
+        const QRect label = m_tree->labelRect(n);
+        const QRect picture = m_tree->pictureRect(n);
+        QVERIFY(!label.isEmpty());
+        QCOMPARE(!picture.isEmpty(), pictures);
+        if (pictures) {
+            QCOMPARE(picture.size(), QSize(16, 16));
+            QVERIFY(picture.right() < label.left());
+            QVERIFY(picture.top() >= label.top() - 1 && picture.bottom() <= label.bottom() + 1);
+        }
+        // only nodes below the top level have a box here (tvwTreeLines), and only when they have children
+        const bool box = buttons && n->parent() && n->children() > 0;
+        const QRect button = m_tree->buttonRect(n);
+        QCOMPARE(!button.isEmpty(), box);
+        if (box) {
+            QCOMPARE(button.size(), QSize(9, 9));
+            QVERIFY(button.right() < (pictures ? picture.left() : label.left()));
+            // an odd box in an even row: half a pixel off the middle is as close as it gets
+            QVERIFY(qAbs(button.center().y() - label.center().y()) <= 1);
+        }
+    }
+    // each level is indented from its parent's, whatever is shown
+    QVERIFY(m_tree->labelRect(node(QStringLiteral("G1"))).left()
+        > m_tree->labelRect(node(QStringLiteral("R1"))).left());
+    QVERIFY(m_tree->labelRect(node(QStringLiteral("S1"))).left()
+        > m_tree->labelRect(node(QStringLiteral("G1"))).left());
+    // the label is clickable in every style
+    clickLabel(QStringLiteral("S1"));
+    QCOMPARE(m_log, QStringList { "NodeClick:S1" });
+}
+
+// ---- LabelEdit ----
+
+void TstTreeView::automaticLabelEdit_data()
+{
+    QTest::addColumn<bool>("byF2");
+    QTest::addColumn<int>("endKey");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("click, Return keeps") << false << int(Qt::Key_Return) << "Neuer Name";
+    QTest::newRow("click, Escape restores") << false << int(Qt::Key_Escape) << "Eintrag a";
+    QTest::newRow("F2, Return keeps") << true << int(Qt::Key_Return) << "Neuer Name";
+    QTest::newRow("F2, Escape restores") << true << int(Qt::Key_Escape) << "Eintrag a";
+    QTest::newRow("F2, a click on another node keeps") << true << 0 << "Neuer Name";
+}
+
+void TstTreeView::automaticLabelEdit()
+{
+    QFETCH(bool, byF2);
+    QFETCH(int, endKey);
+    QFETCH(QString, expected);
+    QCOMPARE(m_tree->labelEdit(), int(TreeView::tvwAutomatic));
+    expandAll();
+    TreeNode *s1 = node(QStringLiteral("S1"));
+    clickLabel(QStringLiteral("S1"));
+    QCOMPARE(m_tree->selectedItem(), s1);
+    if (byF2) {
+        QTest::keyClick(m_tree, Qt::Key_F2);
+    } else {
+        waitPastDoubleClickInterval(); // a second click, not the second half of a double-click
+        clickLabel(QStringLiteral("S1"));
+    }
+    QTRY_VERIFY(editor());
+    QLineEdit *edit = editor();
+    QCOMPARE(edit->text(), QStringLiteral("Eintrag a"));
+    QVERIFY(edit->geometry().intersects(m_tree->labelRect(s1)));
+    QTRY_VERIFY(edit->hasFocus());
+    QTest::keyClicks(edit, QStringLiteral("Neuer Name")); // the old label is selected, so typing replaces it
+    if (endKey)
+        QTest::keyClick(edit, Qt::Key(endKey));
+    else
+        clickLabel(QStringLiteral("S2"));
+    QTRY_VERIFY(!editor());
+    QCOMPARE(s1->text(), expected);
+    QCOMPARE(m_tree->selectedItem(), node(endKey ? QStringLiteral("S1") : QStringLiteral("S2")));
+    QTRY_VERIFY(m_tree->hasFocus());
+    QCOMPARE(m_log.count(), byF2 && endKey ? 1 : 2); // one NodeClick per click, nothing else
+}
+
+void TstTreeView::noEditorOpens_data()
+{
+    QTest::addColumn<int>("labelEdit");
+    QTest::addColumn<QString>("gesture");
+    QTest::newRow("manual: click on the selected label") << int(TreeView::tvwManual) << "second click";
+    QTest::newRow("manual: F2") << int(TreeView::tvwManual) << "F2";
+    QTest::newRow("automatic: one click on a label") << int(TreeView::tvwAutomatic) << "first click";
+    QTest::newRow("automatic: double-click on the selected label")
+        << int(TreeView::tvwAutomatic) << "double-click";
+    QTest::newRow("automatic: second click on the picture") << int(TreeView::tvwAutomatic) << "picture";
+}
+
+void TstTreeView::noEditorOpens()
+{
+    QFETCH(int, labelEdit);
+    QFETCH(QString, gesture);
+    m_tree->setLabelEdit(labelEdit);
+    expandAll();
+    TreeNode *s1 = node(QStringLiteral("S1"));
+    clickLabel(QStringLiteral("S1"));
+    if (gesture != QLatin1String("first click"))
+        waitPastDoubleClickInterval();
+    if (gesture == QLatin1String("second click"))
+        clickLabel(QStringLiteral("S1"));
+    else if (gesture == QLatin1String("F2"))
+        QTest::keyClick(m_tree, Qt::Key_F2);
+    else if (gesture == QLatin1String("double-click"))
+        doubleClick(m_tree->labelRect(s1).center());
+    else if (gesture == QLatin1String("picture"))
+        click(m_tree->pictureRect(s1).center());
+    waitPastDoubleClickInterval();
+    QCOMPARE(editor(), nullptr);
+    QCOMPARE(s1->text(), QStringLiteral("Eintrag a"));
+}
+
+// ---- HotTracking ----
+
+void TstTreeView::hotTrackingFollowsThePointer()
+{
+    expandAll();
+    const QRect g1 = m_tree->labelRect(node(QStringLiteral("G1")));
+    const QRect s1 = m_tree->labelRect(node(QStringLiteral("S1")));
+
+    // off: nothing is hot
+    QVERIFY(!m_tree->hotTracking());
+    moveTo(g1.center());
+    QCOMPARE(m_tree->hotNode(), nullptr);
+
+    m_tree->setHotTracking(true);
+    moveTo(g1.center() + QPoint(1, 0));
+    QCOMPARE(m_tree->hotNode(), node(QStringLiteral("G1")));
+    moveTo(s1.center());
+    QCOMPARE(m_tree->hotNode(), node(QStringLiteral("S1")));
+    moveTo(QPoint(s1.right() + 20, s1.center().y())); // the empty part of the row
+    QCOMPARE(m_tree->hotNode(), nullptr);
+    moveTo(s1.center());
+    QCOMPARE(m_tree->hotNode(), node(QStringLiteral("S1")));
+    // leaving the tree takes the highlight with it
+    QTest::mouseMove(m_window->windowHandle(), m_other->geometry().center());
+    QTRY_COMPARE(m_tree->hotNode(), nullptr);
+
+    // so does leaving the rows for the tree's own scroll bar
+    TreeNodes *nodes = m_tree->Nodes();
+    for (int i = 1; i <= 30; ++i)
+        QVERIFY(nodes->add(
+            QStringLiteral("R2"), tvwChild, QStringLiteral("L%1").arg(i), QStringLiteral("Blatt %1").arg(i)));
+    node(QStringLiteral("R2"))->setExpanded(true);
+    QTRY_VERIFY(m_tree->verticalScrollBar()->isVisible());
+    moveTo(s1.center());
+    QCOMPARE(m_tree->hotNode(), node(QStringLiteral("S1")));
+    QScrollBar *bar = m_tree->verticalScrollBar();
+    QTest::mouseMove(m_window->windowHandle(), bar->mapTo(m_window.get(), bar->rect().center()));
+    QTRY_COMPARE(m_tree->hotNode(), nullptr);
+
+    moveTo(s1.center());
+    QCOMPARE(m_tree->hotNode(), node(QStringLiteral("S1")));
+    m_tree->setHotTracking(false);
+    QCOMPARE(m_tree->hotNode(), nullptr);
+}
+
+// ---- HideSelection ----
+
+void TstTreeView::hideSelection_data()
+{
+    QTest::addColumn<bool>("hideSelection");
+    QTest::addColumn<bool>("focused");
+    QTest::addColumn<QString>("shown"); // "highlight", "grey" (shown without focus) or "none"
+    QTest::newRow("True, focused") << true << true << "highlight";
+    QTest::newRow("True, unfocused") << true << false << "none";
+    QTest::newRow("False, focused") << false << true << "highlight";
+    QTest::newRow("False, unfocused") << false << false << "grey";
+}
+
+void TstTreeView::hideSelection()
+{
+    QFETCH(bool, hideSelection);
+    QFETCH(bool, focused);
+    QFETCH(QString, shown);
+    m_tree->setHideSelection(hideSelection);
+    expandAll();
+    clickLabel(QStringLiteral("S1"));
+    if (!focused) {
+        m_other->setFocus();
+        QTRY_VERIFY(!m_tree->hasFocus());
+    }
+    const QRect label = m_tree->labelRect(node(QStringLiteral("S1")));
+    // a pixel inside the label's highlight that no letter and no focus rectangle covers
+    const QPoint probe(label.left() + 1, label.top() + 1);
+    const QImage image = viewport()->grab().toImage();
+    const QColor colour = image.pixelColor(probe * image.devicePixelRatio());
+    const QColor base = m_tree->palette().color(QPalette::Base);
+    const QColor highlight = m_tree->palette().color(QPalette::Active, QPalette::Highlight);
+    if (shown == QLatin1String("highlight"))
+        QCOMPARE(colour, highlight);
+    else if (shown == QLatin1String("none"))
+        QCOMPARE(colour, base);
+    else
+        QVERIFY2(colour != base && colour != highlight, qPrintable(colour.name()));
+}
+
+// ---- the settings as Qt properties ----
+
+void TstTreeView::settingsAreQtProperties_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QVariant>("value"); // differs from the tree's starting value
+    QTest::newRow("Style") << QByteArray("Style") << QVariant(3);
+    QTest::newRow("LineStyle") << QByteArray("LineStyle") << QVariant(1);
+    QTest::newRow("LabelEdit") << QByteArray("LabelEdit") << QVariant(1);
+    QTest::newRow("SingleSel") << QByteArray("SingleSel") << QVariant(true);
+    QTest::newRow("HideSelection") << QByteArray("HideSelection") << QVariant(false);
+    QTest::newRow("HotTracking") << QByteArray("HotTracking") << QVariant(true);
+}
+
+void TstTreeView::settingsAreQtProperties()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QVariant, value);
+    const QMetaObject *meta = m_tree->metaObject();
+    const int i = meta->indexOfProperty(name.constData());
+    QVERIFY(i >= 0);
+    const QMetaProperty property = meta->property(i);
+    QVERIFY(property.hasNotifySignal());
+    QSignalSpy notified(m_tree, property.notifySignal());
+    QVERIFY(m_tree->property(name.constData()) != value);
+
+    QVERIFY(m_tree->setProperty(name.constData(), value));
+    QCOMPARE(m_tree->property(name.constData()), value);
+    QCOMPARE(notified.count(), 1);
+    QCOMPARE(notified.at(0).at(0), value);
+    // the same value again is no change
+    QVERIFY(m_tree->setProperty(name.constData(), value));
+    QCOMPARE(notified.count(), 1);
+}
+
+QTEST_MAIN(TstTreeView)
+#include "tst_treeview.moc"
