@@ -12,6 +12,7 @@
 #include "sortedlistbox.h"
 #include "toolbar.h"
 #include "treeview.h"
+#include "twips.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,24 +20,9 @@
 
 namespace {
 
-// Designer positions are in twips; the window is laid out at 96 dots per inch, 15 twips a pixel.
-constexpr int px(int twips)
-{
-    return twips / 15;
-}
-
-QRect twipsRect(int left, int top, int width, int height)
-{
-    return QRect(px(left), px(top), px(width), px(height));
-}
-
 QFont formFont(bool bold = false)
 {
-    QFont font(QStringLiteral("Verdana"));
-    font.setFamilies({QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans")});
-    font.setPointSizeF(8.25);
-    font.setBold(bold);
-    return font;
+    return verdanaFont(8.25, bold);
 }
 
 // The system locale's short date, always with a four-digit year, and the time with seconds.

@@ -136,23 +136,24 @@ private:
 
 } // namespace
 
-// Views 0 to 2: one QListView set up for each.
-class ListView::IconsView : public QListView {
+// What every view of the list does alike: a left double-click, or Return on the selected item,
+// raises the list's DblClick. Base is the Qt view the list shows.
+template <typename Base>
+class OpeningView : public Base {
 public:
-    explicit IconsView(ListView *owner)
-        : QListView(owner)
+    explicit OpeningView(ListView *owner)
+        : Base(owner)
         , m_owner(owner)
     {
     }
 
-    IconsDelegate *iconsDelegate() const { return static_cast<IconsDelegate *>(itemDelegate()); }
-
 protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override
     {
-        QListView::mouseDoubleClickEvent(event);
+        // straight to the item view: QTreeView would try to expand, and an item has nothing to expand
+        QAbstractItemView::mouseDoubleClickEvent(event);
         if (event->button() == Qt::LeftButton)
-            m_owner->raiseDblClick(indexAt(event->position().toPoint()));
+            m_owner->raiseDblClick(this->indexAt(event->position().toPoint()));
     }
     void keyPressEvent(QKeyEvent *event) override
     {
@@ -161,42 +162,24 @@ protected:
             event->accept();
             return;
         }
-        QListView::keyPressEvent(event);
+        Base::keyPressEvent(event);
     }
 
-private:
     ListView *m_owner;
 };
 
-// View 3: a row per item under the column headers.
-class ListView::ReportView : public QTreeView {
+// Views 0 to 2: one QListView set up for each.
+class ListView::IconsView : public OpeningView<QListView> {
 public:
-    explicit ReportView(ListView *owner)
-        : QTreeView(owner)
-        , m_owner(owner)
-    {
-    }
+    using OpeningView::OpeningView;
 
-protected:
-    void mouseDoubleClickEvent(QMouseEvent *event) override
-    {
-        // QTreeView would expand on a double-click; an item has nothing to expand
-        QAbstractItemView::mouseDoubleClickEvent(event);
-        if (event->button() == Qt::LeftButton)
-            m_owner->raiseDblClick(indexAt(event->position().toPoint()));
-    }
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        if (isOpenKey(event) && m_owner->selectedItem()) {
-            m_owner->raiseDblClick(m_owner->m_items->indexOf(m_owner->selectedItem()));
-            event->accept();
-            return;
-        }
-        QTreeView::keyPressEvent(event);
-    }
+    IconsDelegate *iconsDelegate() const { return static_cast<IconsDelegate *>(itemDelegate()); }
+};
 
-private:
-    ListView *m_owner;
+// View 3: a row per item under the column headers.
+class ListView::ReportView : public OpeningView<QTreeView> {
+public:
+    using OpeningView::OpeningView;
 };
 
 ListView::ListView(QWidget *parent)

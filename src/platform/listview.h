@@ -64,6 +64,8 @@ private:
     class ReportView;
     friend class IconsView;
     friend class ReportView;
+    template <typename>
+    friend class OpeningView;
 
     void raiseDblClick(const QModelIndex &index);
     void applyView();

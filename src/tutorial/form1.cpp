@@ -8,6 +8,7 @@
 #include "textbox.h"
 #include "topicdata.h"
 #include "treeview.h"
+#include "twips.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -16,24 +17,9 @@
 
 namespace {
 
-// Designer positions are in twips; the window is laid out at 96 dots per inch, 15 twips a pixel.
-constexpr int px(int twips)
-{
-    return twips / 15;
-}
-
-QRect twipsRect(int left, int top, int width, int height)
-{
-    return QRect(px(left), px(top), px(width), px(height));
-}
-
 QFont formFont(bool bold = false)
 {
-    QFont font(QStringLiteral("Verdana"));
-    font.setFamilies({ QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans") });
-    font.setPointSizeF(9.75);
-    font.setBold(bold);
-    return font;
+    return verdanaFont(9.75, bold);
 }
 
 struct OptionRow {
