@@ -27,6 +27,28 @@ bool isOpenKey(const QKeyEvent *event)
             && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
 }
 
+// A name may hold line breaks; the list shows every label on one line, a break as a blank.
+QString oneLine(QString text)
+{
+    for (QChar &c : text)
+        if (c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            c = u' ';
+    return text;
+}
+
+// The report's cells: one line each.
+class ReportDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->text = oneLine(option->text);
+    }
+};
+
 // Draws an item the classic way: only the label is highlighted, the picture stays as it is. In view 0
 // the picture sits centred above a label of at most two lines; in views 1 and 2 beside a one-line label.
 class IconsDelegate : public QStyledItemDelegate {
@@ -50,7 +72,7 @@ public:
         const bool active = opt.state & QStyle::State_Active;
         const QPalette::ColorGroup group = active ? QPalette::Active : QPalette::Inactive;
         const QIcon icon = qvariant_cast<QIcon>(index.data(Qt::DecorationRole));
-        const QString text = opt.text;
+        const QString text = oneLine(opt.text);
         const QFontMetrics fm(opt.font);
         painter->save();
         painter->setFont(opt.font);
@@ -190,6 +212,7 @@ ListView::ListView(QWidget *parent)
     , m_reportView(new ReportView(this))
 {
     m_iconsView->setItemDelegate(new IconsDelegate(m_iconsView));
+    m_reportView->setItemDelegate(new ReportDelegate(m_reportView));
     m_iconsView->setModel(m_items);
     m_iconsView->setModelColumn(0);
     m_iconsView->setUniformItemSizes(true);
@@ -322,7 +345,7 @@ void ListView::widenGridFor(int first, int last)
     int widest = m_widestText;
     for (int row = first; row <= last; ++row) {
         if (const ListItem *it = m_items->item(row + 1))
-            widest = qMax(widest, fm.horizontalAdvance(it->text()));
+            widest = qMax(widest, fm.horizontalAdvance(oneLine(it->text())));
     }
     if (widest != m_widestText) {
         m_widestText = widest;
