@@ -2,6 +2,7 @@
 #include "form1.h"
 
 #include "dialogs.h"
+#include "frame.h"
 #include "imagelist.h"
 #include "label.h"
 #include "optionbuttonarray.h"
@@ -75,7 +76,7 @@ void Form1::createControls()
     TreeView1->setPathSeparator(QStringLiteral("\\"));
 
     for (int i = 0; i <= 7; ++i) {
-        auto *frame = new QGroupBox(i == 7 ? QStringLiteral("Info") : QStringLiteral("Beipiele :"), this);
+        auto *frame = new Frame(i == 7 ? QStringLiteral("Info") : QStringLiteral("Beipiele :"), this);
         Frame1.add(frame);
         frame->setGeometry(twipsRect(120, 5400, 5055, 1215));
         frame->setFont(formFont(true));
