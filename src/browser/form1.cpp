@@ -25,17 +25,41 @@ QFont formFont(bool bold = false)
     return verdanaFont(8.25, bold);
 }
 
-// The system locale's short date, always with a four-digit year, and the time with seconds.
+// A short time format with the seconds after the minutes, joined by the separator the locale puts
+// before the minutes ("H.mm" becomes "H.mm.ss", "H:m" becomes "H:m:ss").
+QString withSeconds(const QString &time)
+{
+    bool quoted = false;
+    qsizetype minutesEnd = -1;
+    QChar separator = u':';
+    for (qsizetype i = 0; i < time.size(); ++i) {
+        const QChar c = time.at(i);
+        if (c == u'\'') {
+            quoted = !quoted;
+        } else if (!quoted && c == u's') {
+            return time;
+        } else if (!quoted && c == u'm' && minutesEnd < 0) {
+            if (i > 0 && time.at(i - 1).isPunct() && time.at(i - 1) != u'\'')
+                separator = time.at(i - 1);
+            minutesEnd = i;
+            while (minutesEnd < time.size() && time.at(minutesEnd) == u'm')
+                ++minutesEnd;
+        }
+    }
+    if (minutesEnd < 0)
+        return time;
+    return time.left(minutesEnd) + separator + QLatin1String("ss") + time.mid(minutesEnd);
+}
+
+// The locale's short date, always with a four-digit year, and its time with seconds.
 QString dateTimeText(const QDateTime &when)
 {
-    const QLocale locale = QLocale::system();
+    const QLocale locale;
     QString date = locale.dateFormat(QLocale::ShortFormat);
     if (!date.contains(QLatin1String("yyyy")))
         date.replace(QLatin1String("yy"), QLatin1String("yyyy"));
-    QString time = locale.timeFormat(QLocale::ShortFormat);
-    if (!time.contains(QLatin1Char('s')))
-        time.replace(QLatin1String("mm"), QLatin1String("mm:ss"));
-    return locale.toString(when, date + QLatin1Char(' ') + time);
+    return locale.toString(
+        when, date + QLatin1Char(' ') + withSeconds(locale.timeFormat(QLocale::ShortFormat)));
 }
 
 // The exact name at the end of a real path.
@@ -55,8 +79,9 @@ Form1::Form1()
 }
 
 Form1::Form1(const Services &services, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-              | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    : QWidget(parent,
+        Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+            | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
     , m_fs(services.fileSystem)
     , m_dialogs(services.dialogs)
     , m_opener(services.opener)
@@ -97,20 +122,23 @@ void Form1::setMousePointer(int pointer)
 void Form1::createControls()
 {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("TreeView/ListView Control zur Darstellung von Verzeichnis/Dateistrukturen"));
+    setWindowTitle(
+        QStringLiteral("TreeView/ListView Control zur Darstellung von Verzeichnis/Dateistrukturen"));
     setFixedSize(px(11160), px(9495));
-    move(px(1395), px(1515));
+    // the client area's place on the screen, not the frame's
+    setGeometry(twipsRect(1395, 1515, 11160, 9495));
 
     ImageList1 = new ImageList(QSize(16, 16), this);
     ImageList1->setObjectName(QStringLiteral("ImageList1"));
     const struct {
         const char *key;
         const char *file;
-    } smallImages[] = {{"geschlossen", "geschlossen"}, {"offen", "offen"}, {"datei", "datei16"}, {"FDD", "FDD"},
-        {"HDD", "HDD"}, {"NetzHDD", "NetzHDD"}, {"view_4", "view_4"}, {"view_3", "view_3"}, {"view_1", "view_1"},
-        {"view_2", "view_2"}};
+    } smallImages[] = { { "geschlossen", "geschlossen" }, { "offen", "offen" }, { "datei", "datei16" },
+        { "FDD", "FDD" }, { "HDD", "HDD" }, { "NetzHDD", "NetzHDD" }, { "view_4", "view_4" },
+        { "view_3", "view_3" }, { "view_1", "view_1" }, { "view_2", "view_2" } };
     for (const auto &image : smallImages)
-        ImageList1->add(QString::fromLatin1(image.key), QStringLiteral(":/browser/%1.xpm").arg(QLatin1String(image.file)));
+        ImageList1->add(QString::fromLatin1(image.key),
+            QStringLiteral(":/browser/%1.xpm").arg(QLatin1String(image.file)));
     ImageList2 = new ImageList(QSize(32, 32), this);
     ImageList2->setObjectName(QStringLiteral("ImageList2"));
     ImageList2->add(QStringLiteral("datei"), QStringLiteral(":/browser/datei32.xpm"));
@@ -133,6 +161,8 @@ void Form1::createControls()
     List1->setObjectName(QStringLiteral("List1"));
     List1->setGeometry(twipsRect(11400, 9000, 375, 450));
     List1->setVisible(false);
+    // a tab stop like any list box; hidden, it is passed over
+    List1->setFocusPolicy(Qt::StrongFocus);
 
     Drive1 = new DriveListBox(this);
     Drive1->setObjectName(QStringLiteral("Drive1"));
@@ -161,10 +191,11 @@ void Form1::createControls()
     Toolbar1->setGeometry(width() - px(420), 0, px(420), height());
     Toolbar1->setChecked(ListView1->view() + 1);
 
-    // tab order: the tree first (it has the focus when the window opens), then the drive list, the
-    // file list and the toolbar; the hidden list never takes the focus
+    // tab order: the tree first (it has the focus when the window opens), then the hidden list,
+    // which never takes the focus, the drive list, the file list and the toolbar
     TreeView1->setFocus();
-    setTabOrder(TreeView1, Drive1);
+    setTabOrder(TreeView1, List1);
+    setTabOrder(List1, Drive1);
     setTabOrder(Drive1, ListView1);
     setTabOrder(ListView1, Toolbar1);
 
@@ -203,7 +234,8 @@ void Form1::loadDrive(bool change)
 
     keyCounter = 1;
     // "A" and the number with the blank a non-negative number gets: "A 1"
-    TreeNode *added = TreeView1->Nodes()->add(QStringLiteral("A %1").arg(keyCounter), drive, QStringLiteral("HDD"));
+    TreeNode *added
+        = TreeView1->Nodes()->add(QStringLiteral("A %1").arg(keyCounter), drive, QStringLiteral("HDD"));
     if (added) {
         nodX = added;
         nodX->setPath(root);
@@ -247,10 +279,12 @@ void Form1::loadDrive(bool change)
 // "VA12"); a taken key would drop the directory from the tree, so keyCounter moves on until it is free.
 QString Form1::freeDirectoryKey(const QString &label)
 {
-    QString key = QStringLiteral("V%1%2").arg(label).arg(keyCounter);
+    // joined, not arg(): a name may hold "%1" itself
+    const auto keyOf = [&] { return QLatin1Char('V') + label + QString::number(keyCounter); };
+    QString key = keyOf();
     while (TreeView1->Nodes()->item(key)) {
         ++keyCounter;
-        key = QStringLiteral("V%1%2").arg(label).arg(keyCounter);
+        key = keyOf();
     }
     return key;
 }
@@ -370,6 +404,7 @@ void Form1::ShellOpenFile(const QString &kind, const QByteArray &path)
 
     const int result = m_opener->open(fullPath, directory);
     if (result == ShellOpener::NoAssociation)
-        m_dialogs->messageBox(QStringLiteral("Mit dieser Datei ist keine Anwendung verknüpft."), Dialogs::vbInformation);
+        m_dialogs->messageBox(
+            QStringLiteral("Mit dieser Datei ist keine Anwendung verknüpft."), Dialogs::vbInformation);
     // every other failure of the launch stays silent
 }

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QHeaderView>
+#include <QLocale>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
@@ -133,6 +134,10 @@ private Q_SLOTS:
     void controlSitsWhereDesigned_data();
     void controlSitsWhereDesigned();
     void driveRootIsLoaded();
+    void keyHoldsTheNameAsItIs_data();
+    void keyHoldsTheNameAsItIs();
+    void fileDateFollowsTheLocaleWithYearAndSeconds_data();
+    void fileDateFollowsTheLocaleWithYearAndSeconds();
     void driveThatIsNotReadyShowsTheDriveNodeAlone_data();
     void driveThatIsNotReadyShowsTheDriveNodeAlone();
     void unreadableAttributesListAnEntryAsDirectory();
@@ -195,6 +200,7 @@ void TstBrowserWindow::cleanup()
     m_dialogs.calls.clear();
     m_opener.calls.clear();
     m_opener.result = ShellOpener::Started;
+    QLocale::setDefault(QLocale::system());
 }
 
 void TstBrowserWindow::openWindow(FileSystem *fs)
@@ -303,7 +309,7 @@ void TstBrowserWindow::windowHasItsDesignedControls()
     QCOMPARE(f.windowTitle(),
         QStringLiteral("TreeView/ListView Control zur Darstellung von Verzeichnis/Dateistrukturen"));
     // fixed size, no minimise or maximise button
-    QCOMPARE(f.size(), QSize(px(11160), px(9495)));
+    QCOMPARE(f.geometry(), QRect(px(1395), px(1515), px(11160), px(9495)));
     QCOMPARE(f.minimumSize(), f.maximumSize());
     QVERIFY(!(f.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
     QVERIFY(f.windowFlags() & Qt::WindowCloseButtonHint);
@@ -439,6 +445,47 @@ void TstBrowserWindow::driveRootIsLoaded()
         qPrintable(readme->subItem(1)));
     QCOMPARE(readme->subItem(2), QStringLiteral("1234"));
     QCOMPARE(listItem("autoexec.bat")->subItem(2), QStringLiteral("0"));
+}
+
+void TstBrowserWindow::keyHoldsTheNameAsItIs_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("percent and digit") << QByteArray("50%1") << "V50%12";
+    QTest::newRow("placeholder of the number") << QByteArray("%2 rabatt") << "V%2 RABATT2";
+    QTest::newRow("localised placeholder") << QByteArray("%L1") << "V%L12";
+}
+
+void TstBrowserWindow::keyHoldsTheNameAsItIs()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QString, key);
+    m_drive = std::make_unique<ScratchTree>();
+    QVERIFY(m_drive->dir(name));
+    m_drives.list = { { QFile::decodeName(m_drive->path()), QString() } };
+    openWindow();
+    QCOMPARE(childKeys(driveNode()), QStringList { key });
+    QCOMPARE(m_form->keyCounter, 2);
+}
+
+void TstBrowserWindow::fileDateFollowsTheLocaleWithYearAndSeconds_data()
+{
+    // the row names the locale
+    QTest::addColumn<QString>("text");
+    QTest::newRow("de_DE") << QStringLiteral("14.03.2021 15:09:26");
+    // the seconds take the separator of the minutes
+    QTest::newRow("fi_FI") << QStringLiteral("14.3.2021 15.09.26");
+    // minutes without a leading zero
+    QTest::newRow("yo_NG") << QStringLiteral("14/3/2021 15:9:26");
+}
+
+void TstBrowserWindow::fileDateFollowsTheLocaleWithYearAndSeconds()
+{
+    QFETCH(QString, text);
+    QVERIFY(setModified(onDrive("ReadMe.TXT"), QDateTime(QDate(2021, 3, 14), QTime(15, 9, 26))));
+    QLocale::setDefault(QLocale(QString::fromLatin1(QTest::currentDataTag())));
+    openWindow();
+    QCOMPARE(listItem("readme.txt")->subItem(1), text);
 }
 
 void TstBrowserWindow::driveThatIsNotReadyShowsTheDriveNodeAlone_data()
