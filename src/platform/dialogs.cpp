@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 
@@ -10,6 +11,8 @@ void QtDialogs::messageBox(const QString &prompt, int buttons, const QString &ti
 {
     QMessageBox box(m_owner);
     box.setWindowTitle(title.isEmpty() ? QApplication::applicationName() : title);
+    // the prompt is shown as written, even where it looks like markup
+    box.setTextFormat(Qt::PlainText);
     box.setText(prompt);
     box.setIcon((buttons & vbInformation) ? QMessageBox::Information : QMessageBox::NoIcon);
     box.setStandardButtons(QMessageBox::Ok);
@@ -21,6 +24,8 @@ QString QtDialogs::inputBox(const QString &prompt, const QString &title, const Q
     QInputDialog dialog(m_owner);
     dialog.setWindowTitle(title.isEmpty() ? QApplication::applicationName() : title);
     dialog.setLabelText(prompt);
+    if (auto *label = dialog.findChild<QLabel *>())
+        label->setTextFormat(Qt::PlainText);
     dialog.setInputMode(QInputDialog::TextInput);
     dialog.setTextValue(defaultAnswer);
     dialog.setOkButtonText(QStringLiteral("OK"));

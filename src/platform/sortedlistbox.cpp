@@ -14,9 +14,12 @@ SortedListBox::~SortedListBox() = default;
 
 QCollator SortedListBox::collator()
 {
-    QLocale locale = QLocale::system();
-    // The C locale has no collation of its own (Qt then compares code points, case-sensitively and
-    // without numbers); the root order stands in for it.
+    // the collation the user chose (LC_COLLATE), which may differ from the locale of the messages
+    QLocale locale = QLocale::system().collation();
+    // The C locale has no collation of its own (Qt then compares code points and reads no numbers):
+    // the locale of the messages stands in for it, else the root order.
+    if (locale.language() == QLocale::C)
+        locale = QLocale::system();
     if (locale.language() == QLocale::C)
         locale = QLocale(QLocale::English, QLocale::UnitedStates);
     QCollator result(locale);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "textbox.h"
 
+#include <QEvent>
+
 TextBox::TextBox(QWidget *parent)
     : QPlainTextEdit(parent)
 {
@@ -10,6 +12,7 @@ TextBox::TextBox(QWidget *parent)
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_fontBold = fontBold(); // a bold font inherited from the parent counts
 }
 
 void TextBox::setText(const QString &text)
@@ -30,11 +33,19 @@ void TextBox::setText(const QString &text)
 
 void TextBox::setFontBold(bool bold)
 {
-    if (bold == m_fontBold)
+    if (bold == fontBold())
         return;
-    m_fontBold = bold;
     QFont f = font();
     f.setBold(bold);
-    setFont(f);
-    Q_EMIT fontBoldChanged(bold);
+    setFont(f); // announced by changeEvent
+}
+
+void TextBox::changeEvent(QEvent *event)
+{
+    QPlainTextEdit::changeEvent(event);
+    // a font set directly, or inherited from the window, changes FontBold as well
+    if (event->type() == QEvent::FontChange && fontBold() != m_fontBold) {
+        m_fontBold = fontBold();
+        Q_EMIT fontBoldChanged(m_fontBold);
+    }
 }

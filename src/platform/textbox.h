@@ -16,14 +16,18 @@ public:
 
     QString text() const { return m_text; }
     void setText(const QString &text);
-    bool fontBold() const { return m_fontBold; }
+    // The bold of the box's font, however that font was set.
+    bool fontBold() const { return font().bold(); }
     void setFontBold(bool bold);
 
 Q_SIGNALS:
     void textChanged(const QString &text);
     void fontBoldChanged(bool bold);
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     QString m_text;
-    bool m_fontBold = false;
+    bool m_fontBold = false; // as last announced by fontBoldChanged
 };
