@@ -59,8 +59,8 @@ int main(int argc, char *argv[])
         {
             const RedrawLock lock(&view);
             for (int i = 0; i < ItemCount; ++i) {
-                ListItem *item = view.listItems()->add(QStringLiteral("datei_%1.txt").arg(i),
-                        QStringLiteral("datei"), QStringLiteral("datei"));
+                ListItem *item = view.listItems()->add(
+                    QStringLiteral("datei_%1.txt").arg(i), QStringLiteral("datei"), QStringLiteral("datei"));
                 item->setSubItem(1, QStringLiteral("01.02.2024 10:11:12"));
                 item->setSubItem(2, QString::number(i * 37));
                 item->setPath(QByteArray("/tmp/datei_") + QByteArray::number(i));

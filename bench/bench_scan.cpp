@@ -79,7 +79,8 @@ int main(int argc, char *argv[])
     QElapsedTimer timer;
     timer.start();
     makeTree(root, files, dirs);
-    out << "tree of " << files << " files and " << dirs << " directories made in " << timer.elapsed() << " ms\n";
+    out << "tree of " << files << " files and " << dirs << " directories made in " << timer.elapsed()
+        << " ms\n";
 
     PosixFileSystem fs;
     SortedListBox list;

@@ -10,7 +10,7 @@ bool ColumnHeaders::add(const QString &text, int width, Qt::Alignment alignment)
 {
     if (m_headers.size() >= MaxCount)
         return false;
-    m_headers.append({text, qMax(0, width), alignment});
+    m_headers.append({ text, qMax(0, width), alignment });
     Q_EMIT headerAdded(count());
     return true;
 }

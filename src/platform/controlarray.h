@@ -7,8 +7,7 @@
 
 // Controls that share one name and are told apart by an index (LBound..UBound). The array does not own
 // its members; their parent widget does. Each member's objectName is "Name(i)".
-template<typename T>
-class ControlArray {
+template <typename T> class ControlArray {
 public:
     explicit ControlArray(const QString &name = {})
         : m_name(name)

@@ -62,7 +62,7 @@ bool DriveListBox::setDrive(const QString &path)
     for (int i = 0; i < m_drives.size(); ++i) {
         const QString root = QDir::cleanPath(m_drives.at(i).rootPath);
         const bool holds = clean == root
-                || clean.startsWith(root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/'));
+            || clean.startsWith(root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/'));
         if (holds && root.size() > bestLength) {
             best = i;
             bestLength = root.size();

@@ -25,6 +25,7 @@ void Frame::paintEvent(QPaintEvent *)
     const int textLeft = 8;
     const QRect textRect(textLeft, 0, fm.horizontalAdvance(title()) + 4, fm.height());
     painter.fillRect(textRect, palette().color(QPalette::Window));
-    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+    painter.setPen(
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
     painter.drawText(textRect, Qt::AlignCenter | Qt::TextSingleLine, title());
 }

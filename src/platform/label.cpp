@@ -25,7 +25,7 @@ QStringList Label::wrappedLines(int width) const
     auto it = pattern.globalMatch(text());
     while (it.hasNext()) {
         const auto match = it.next();
-        words.append({match.captured(1), match.captured(2)});
+        words.append({ match.captured(1), match.captured(2) });
     }
 
     QStringList lines;
@@ -52,12 +52,14 @@ void Label::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setFont(font());
-    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+    painter.setPen(
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
     const QFontMetrics metrics(font());
     const QRect area = contentsRect();
     int y = area.top();
     for (const QString &line : wrappedLines(area.width())) {
-        painter.drawText(QRect(area.left(), y, area.width(), metrics.height()), Qt::AlignHCenter | Qt::AlignTop, line);
+        painter.drawText(
+            QRect(area.left(), y, area.width(), metrics.height()), Qt::AlignHCenter | Qt::AlignTop, line);
         y += metrics.height();
     }
 }

@@ -3,8 +3,8 @@
 
 #include "listitems.h"
 
-ListItem::ListItem(ListItems *owner, int index, const QString &text, const QString &iconKey,
-        const QString &smallIconKey)
+ListItem::ListItem(
+    ListItems *owner, int index, const QString &text, const QString &iconKey, const QString &smallIconKey)
     : m_owner(owner)
     , m_index(index)
     , m_text(text)

@@ -12,7 +12,7 @@ class ListItems;
 class ListItem {
 public:
     ListItem(ListItems *owner, int index, const QString &text, const QString &iconKey,
-            const QString &smallIconKey);
+        const QString &smallIconKey);
 
     int index() const { return m_index; } // 1-based position in the collection
     QString text() const { return m_text; }

@@ -9,7 +9,7 @@ ListItems::ListItems(ColumnHeaders *headers, QObject *parent)
     , m_headers(headers)
 {
     connect(m_headers, &ColumnHeaders::headerAdded, this,
-            [this](int index) { Q_EMIT headerDataChanged(Qt::Horizontal, index - 1, index - 1); });
+        [this](int index) { Q_EMIT headerDataChanged(Qt::Horizontal, index - 1, index - 1); });
 }
 
 ListItems::~ListItems() = default;
@@ -58,7 +58,7 @@ void ListItems::setIcons(ImageList *icons)
     m_icons = icons;
     m_iconCache.clear();
     if (count())
-        Q_EMIT dataChanged(index(0, 0), index(count() - 1, 0), {Qt::DecorationRole});
+        Q_EMIT dataChanged(index(0, 0), index(count() - 1, 0), { Qt::DecorationRole });
 }
 
 void ListItems::setSmallIcons(ImageList *smallIcons)
@@ -66,7 +66,7 @@ void ListItems::setSmallIcons(ImageList *smallIcons)
     m_smallIcons = smallIcons;
     m_iconCache.clear();
     if (count())
-        Q_EMIT dataChanged(index(0, 0), index(count() - 1, 0), {Qt::DecorationRole});
+        Q_EMIT dataChanged(index(0, 0), index(count() - 1, 0), { Qt::DecorationRole });
 }
 
 int ListItems::rowCount(const QModelIndex &parent) const
@@ -135,7 +135,7 @@ QHash<int, QByteArray> ListItems::roleNames() const
 void ListItems::itemChanged(const ListItem *item, int column)
 {
     const QModelIndex changed = index(item->index() - 1, column);
-    Q_EMIT dataChanged(changed, changed, {Qt::DisplayRole});
+    Q_EMIT dataChanged(changed, changed, { Qt::DisplayRole });
 }
 
 QIcon ListItems::iconFor(const ListItem *item) const

@@ -27,8 +27,8 @@ public:
     ~ListItems() override;
 
     // Appends an item; never fails. The returned pointer stays valid until clear().
-    ListItem *add(const QString &text, const QString &iconKey = QString(),
-            const QString &smallIconKey = QString());
+    ListItem *add(
+        const QString &text, const QString &iconKey = QString(), const QString &smallIconKey = QString());
     void clear();
     int count() const { return int(m_items.size()); }
     ListItem *item(int index) const; // 1-based; nullptr out of range

@@ -24,7 +24,7 @@ constexpr int MaxSmallCellWidth = 320;
 bool isOpenKey(const QKeyEvent *event)
 {
     return (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-            && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+        && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
 }
 
 // A name may hold line breaks; the list shows every label on one line, a break as a blank.
@@ -80,8 +80,8 @@ public:
         QRect textRect;
         QStringList lines;
         if (m_large) {
-            const QRect pictureRect(cell.left() + (cell.width() - LargeIcon) / 2, cell.top() + 2, LargeIcon,
-                    LargeIcon);
+            const QRect pictureRect(
+                cell.left() + (cell.width() - LargeIcon) / 2, cell.top() + 2, LargeIcon, LargeIcon);
             icon.paint(painter, pictureRect, Qt::AlignCenter, selected ? QIcon::Selected : QIcon::Normal);
             const int maxWidth = cell.width() - 4;
             lines = wrap(text, opt.font, maxWidth, 2);
@@ -90,14 +90,14 @@ public:
                 width = qMax(width, fm.horizontalAdvance(line));
             width += 4;
             textRect = QRect(cell.left() + (cell.width() - width) / 2, pictureRect.bottom() + 3, width,
-                    int(lines.size()) * fm.lineSpacing() + 2);
+                int(lines.size()) * fm.lineSpacing() + 2);
         } else {
-            const QRect pictureRect(cell.left() + 1, cell.top() + (cell.height() - SmallIcon) / 2, SmallIcon,
-                    SmallIcon);
+            const QRect pictureRect(
+                cell.left() + 1, cell.top() + (cell.height() - SmallIcon) / 2, SmallIcon, SmallIcon);
             icon.paint(painter, pictureRect, Qt::AlignCenter, selected ? QIcon::Selected : QIcon::Normal);
             const int left = pictureRect.right() + 3;
             const int maxWidth = cell.right() - left - 4;
-            lines = QStringList{fm.elidedText(text, Qt::ElideRight, maxWidth)};
+            lines = QStringList { fm.elidedText(text, Qt::ElideRight, maxWidth) };
             textRect = QRect(left, cell.top(), fm.horizontalAdvance(lines.first()) + 4, cell.height());
         }
 
@@ -111,7 +111,7 @@ public:
         int y = textRect.top() + (m_large ? 1 : (textRect.height() - fm.height()) / 2);
         for (const QString &line : lines) {
             painter->drawText(QRect(textRect.left() + 2, y, textRect.width() - 4, fm.height()),
-                    align | Qt::AlignVCenter | Qt::TextSingleLine, line);
+                align | Qt::AlignVCenter | Qt::TextSingleLine, line);
             y += fm.lineSpacing();
         }
         if (opt.state & QStyle::State_HasFocus) {
@@ -160,8 +160,7 @@ private:
 
 // What every view of the list does alike: a left double-click, or Return on the selected item,
 // raises the list's DblClick. Base is the Qt view the list shows.
-template <typename Base>
-class OpeningView : public Base {
+template <typename Base> class OpeningView : public Base {
 public:
     explicit OpeningView(ListView *owner)
         : Base(owner)
@@ -248,9 +247,8 @@ ListView::ListView(QWidget *parent)
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     for (int column = 0; column < ListItems::ColumnCount; ++column)
         applyColumn(column + 1);
-    connect(header, &QHeaderView::sectionResized, this, [this](int logical, int, int newSize) {
-        m_headers->setWidth(logical + 1, newSize);
-    });
+    connect(header, &QHeaderView::sectionResized, this,
+        [this](int logical, int, int newSize) { m_headers->setWidth(logical + 1, newSize); });
 
     addWidget(m_iconsView);
     addWidget(m_reportView);
@@ -261,12 +259,12 @@ ListView::ListView(QWidget *parent)
             m_reportView->header()->resizeSection(index - 1, width);
     });
     connect(m_items, &QAbstractItemModel::rowsInserted, this,
-            [this](const QModelIndex &, int first, int last) { widenGridFor(first, last); });
+        [this](const QModelIndex &, int first, int last) { widenGridFor(first, last); });
     connect(m_items, &QAbstractItemModel::dataChanged, this,
-            [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
-                if (topLeft.column() == 0)
-                    widenGridFor(topLeft.row(), bottomRight.row());
-            });
+        [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
+            if (topLeft.column() == 0)
+                widenGridFor(topLeft.row(), bottomRight.row());
+        });
     connect(m_items, &QAbstractItemModel::modelReset, this, [this] {
         m_widestText = 0;
         updateGrid();
@@ -361,7 +359,8 @@ void ListView::updateGrid()
     if (m_view == lvwIcon) {
         cell = QSize(LargeCellWidth, 2 + LargeIcon + 3 + 2 * fm.lineSpacing() + 6);
     } else {
-        const int width = qBound(MinSmallCellWidth, 1 + SmallIcon + 3 + m_widestText + 4 + 8, MaxSmallCellWidth);
+        const int width
+            = qBound(MinSmallCellWidth, 1 + SmallIcon + 3 + m_widestText + 4 + 8, MaxSmallCellWidth);
         cell = QSize(width, qMax(SmallIcon + 2, fm.height() + 2));
     }
     if (m_iconsView->gridSize() == cell)
@@ -384,8 +383,7 @@ void ListView::setSelectedItem(ListItem *item)
         selection->clearSelection();
         return;
     }
-    selection->setCurrentIndex(index,
-            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     currentView()->scrollTo(index);
 }
 

@@ -64,8 +64,7 @@ private:
     class ReportView;
     friend class IconsView;
     friend class ReportView;
-    template <typename>
-    friend class OpeningView;
+    template <typename> friend class OpeningView;
 
     void raiseDblClick(const QModelIndex &index);
     void applyView();

@@ -9,9 +9,32 @@ namespace {
 
 // Kernel and session file systems that never hold the user's files.
 const char *const pseudoTypes[] = {
-    "proc", "sysfs", "cgroup", "cgroup2", "devpts", "devtmpfs", "securityfs", "debugfs", "tracefs",
-    "pstore", "bpf", "mqueue", "hugetlbfs", "fusectl", "configfs", "autofs", "binfmt_misc", "efivarfs",
-    "rpc_pipefs", "nsfs", "ramfs", "selinuxfs", "nfsd", "fuse.portal", "fuse.gvfsd-fuse", "fuse.lxcfs",
+    "proc",
+    "sysfs",
+    "cgroup",
+    "cgroup2",
+    "devpts",
+    "devtmpfs",
+    "securityfs",
+    "debugfs",
+    "tracefs",
+    "pstore",
+    "bpf",
+    "mqueue",
+    "hugetlbfs",
+    "fusectl",
+    "configfs",
+    "autofs",
+    "binfmt_misc",
+    "efivarfs",
+    "rpc_pipefs",
+    "nsfs",
+    "ramfs",
+    "selinuxfs",
+    "nfsd",
+    "fuse.portal",
+    "fuse.gvfsd-fuse",
+    "fuse.lxcfs",
 };
 
 bool isUnder(const QString &path, const QString &root)
@@ -34,8 +57,8 @@ bool StorageDriveSource::isDrive(const QByteArray &fileSystemType, const QString
         return true; // whatever holds the root (an overlay in a container) is the first drive
     // the kernel's and the session's own trees, but removable media that udisks mounts under /run/media
     if (isUnder(rootPath, QStringLiteral("/proc")) || isUnder(rootPath, QStringLiteral("/sys"))
-            || isUnder(rootPath, QStringLiteral("/dev"))
-            || (isUnder(rootPath, QStringLiteral("/run")) && !isUnder(rootPath, QStringLiteral("/run/media"))))
+        || isUnder(rootPath, QStringLiteral("/dev"))
+        || (isUnder(rootPath, QStringLiteral("/run")) && !isUnder(rootPath, QStringLiteral("/run/media"))))
         return false;
     // memory file systems hold no files of the user's unless mounted where volumes go
     if (type == "tmpfs")
@@ -70,7 +93,7 @@ QList<Drive> StorageDriveSource::drives() const
         if (!isDrive(volume.fileSystemType(), root) || seen.contains(root))
             continue; // a mount point mounted over twice lists once
         seen.append(root);
-        result.append({root, volume.name()});
+        result.append({ root, volume.name() });
     }
     sortDrives(result);
     return result;

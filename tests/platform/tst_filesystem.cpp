@@ -191,10 +191,12 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("name");
         QTest::addColumn<QByteArray>("expected");
         QTest::newRow("root") << QByteArray("/") << QByteArray("etc") << QByteArray("/etc");
-        QTest::newRow("plain") << QByteArray("/media/stick") << QByteArray("a b") << QByteArray("/media/stick/a b");
+        QTest::newRow("plain") << QByteArray("/media/stick") << QByteArray("a b")
+                               << QByteArray("/media/stick/a b");
         QTest::newRow("trailing /") << QByteArray("/tmp/") << QByteArray("x") << QByteArray("/tmp/x");
         QTest::newRow("empty name") << QByteArray("/tmp") << QByteArray() << QByteArray("/tmp/");
-        QTest::newRow("bytes kept") << QByteArray("/t\xff") << QByteArray("\xe9") << QByteArray("/t\xff/\xe9");
+        QTest::newRow("bytes kept") << QByteArray("/t\xff") << QByteArray("\xe9")
+                                    << QByteArray("/t\xff/\xe9");
     }
 
     void joinPathAddsOneSeparator()

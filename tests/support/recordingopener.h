@@ -17,7 +17,7 @@ public:
 
     int open(const QByteArray &path, const QByteArray &directory) override
     {
-        calls.append({path, directory});
+        calls.append({ path, directory });
         return result;
     }
 };

@@ -3,14 +3,14 @@
 
 void ScriptedDialogs::messageBox(const QString &prompt, int buttons, const QString &title)
 {
-    calls.append({Call::Message, prompt, buttons, title, {}});
+    calls.append({ Call::Message, prompt, buttons, title, {} });
     if (whileOpen)
         whileOpen(int(calls.size()) - 1, calls.last());
 }
 
 QString ScriptedDialogs::inputBox(const QString &prompt, const QString &title, const QString &defaultAnswer)
 {
-    calls.append({Call::Input, prompt, 0, title, defaultAnswer});
+    calls.append({ Call::Input, prompt, 0, title, defaultAnswer });
     if (whileOpen)
         whileOpen(int(calls.size()) - 1, calls.last());
     return answers.isEmpty() ? QString() : answers.takeFirst();
