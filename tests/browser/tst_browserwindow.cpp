@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLocale>
+#include <QRandomGenerator>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
@@ -162,6 +163,7 @@ private Q_SLOTS:
     void openerResultDecidesTheMessage();
     void unreadableDateOrSizeLeavesItsColumnEmpty_data();
     void unreadableDateOrSizeLeavesItsColumnEmpty();
+    void randomNamesKeepTheirOwnBytes();
 };
 
 void TstBrowserWindow::init()
@@ -961,4 +963,71 @@ void TstBrowserWindow::unreadableDateOrSizeLeavesItsColumnEmpty()
 }
 
 QTEST_MAIN(TstBrowserWindow)
+// Names of any bytes but "/" and NUL: every directory becomes a node with its own real path, every
+// file an item, and a double-click on each item opens exactly that file.
+void TstBrowserWindow::randomNamesKeepTheirOwnBytes()
+{
+    ScratchTree drive;
+    QVERIFY(drive.isValid());
+    QVERIFY(drive.dir("Wild"));
+    QRandomGenerator random(20261222);
+    auto randomName = [&random] {
+        QByteArray name;
+        const int length = 1 + random.bounded(40);
+        while (name.size() < length) {
+            const char c = char(1 + random.bounded(255));
+            if (c != '/')
+                name += c;
+        }
+        return name;
+    };
+    QSet<QByteArray> files;
+    QSet<QByteArray> dirs;
+    while (dirs.size() < 12) {
+        const QByteArray name = randomName();
+        if (name != "." && name != ".." && !dirs.contains(name) && drive.dir("Wild/" + name))
+            dirs.insert(name);
+    }
+    while (files.size() < 80) {
+        const QByteArray name = randomName();
+        if (name != "." && name != ".." && !dirs.contains(name) && !files.contains(name)
+            && drive.file("Wild/" + name))
+            files.insert(name);
+    }
+    m_drives.list = { { QFile::decodeName(drive.path()), QString() } };
+    openWindow();
+    clickNode(QStringLiteral("VWILD2"));
+
+    const QByteArray wild = drive.pathOf("Wild");
+    TreeNode *wildNode = node(QStringLiteral("VWILD2"));
+    QSet<QByteArray> nodePaths;
+    for (const TreeNode *child : wildNode->childNodes())
+        nodePaths.insert(child->path());
+    QSet<QByteArray> expectedDirs;
+    for (const QByteArray &name : std::as_const(dirs))
+        expectedDirs.insert(wild + '/' + name);
+    QCOMPARE(nodePaths, expectedDirs);
+
+    ListView *list = m_form->ListView1;
+    ListItems *items = list->listItems();
+    QCOMPARE(items->count(), int(files.size()));
+    QSet<QByteArray> opened;
+    for (int i = 1; i <= items->count(); ++i) {
+        ListItem *item = items->item(i);
+        list->currentView()->scrollTo(items->indexOf(item));
+        QVERIFY(QTest::qWaitFor([&] { return !list->itemRect(item).isEmpty(); }));
+        const qsizetype before = m_opener.calls.size();
+        doubleClick(list->currentView()->viewport(), list->itemRect(item).center());
+        QCOMPARE(m_opener.calls.size(), before + 1);
+        QCOMPARE(m_opener.calls.last().path, item->path());
+        QCOMPARE(m_opener.calls.last().directory, wild);
+        opened.insert(m_opener.calls.last().path);
+    }
+    QSet<QByteArray> expectedFiles;
+    for (const QByteArray &name : std::as_const(files))
+        expectedFiles.insert(wild + '/' + name);
+    QCOMPARE(opened, expectedFiles);
+    QVERIFY(m_dialogs.calls.isEmpty());
+}
+
 #include "tst_browserwindow.moc"
