@@ -29,9 +29,8 @@ const QColor unfocusedSelectionColour(212, 208, 200);
 
 } // namespace
 
-// Press tracking and the user-versus-code distinction of selection changes.
+// Press tracking, the label-edit timer and the guard that keeps view and collection in step.
 struct TreeView::State {
-    bool userSelecting = false; // the current change comes from the mouse or the keyboard
     bool syncing = false; // the view follows the collection's expansion, not the other way round
     TreeNode *pressNode = nullptr;
     QPoint pressPos;
@@ -117,26 +116,20 @@ TreeView::TreeView(QWidget *parent)
             edit(m_nodes->indexOf(node));
     });
 
-    connect(m_nodes, &TreeNodes::nodeExpanded, this, [this](TreeNode *node) {
-        {
-            const bool was = d->syncing;
-            d->syncing = true;
-            expand(m_nodes->indexOf(node));
-            d->syncing = was;
-        }
+    // the view follows every change of a node's Expanded and raises its event
+    auto follow = [this](TreeNode *node, bool expanded) {
+        const bool was = d->syncing;
+        d->syncing = true;
+        setExpanded(m_nodes->indexOf(node), expanded);
+        d->syncing = was;
         scheduleDelayedItemsLayout();
-        Q_EMIT Expand(node);
-    });
-    connect(m_nodes, &TreeNodes::nodeCollapsed, this, [this](TreeNode *node) {
-        {
-            const bool was = d->syncing;
-            d->syncing = true;
-            collapse(m_nodes->indexOf(node));
-            d->syncing = was;
-        }
-        scheduleDelayedItemsLayout();
-        Q_EMIT Collapse(node);
-    });
+        if (expanded)
+            Q_EMIT Expand(node);
+        else
+            Q_EMIT Collapse(node);
+    };
+    connect(m_nodes, &TreeNodes::nodeExpanded, this, [follow](TreeNode *node) { follow(node, true); });
+    connect(m_nodes, &TreeNodes::nodeCollapsed, this, [follow](TreeNode *node) { follow(node, false); });
     // Qt's own ways of expanding (there are few left) go through the collection too.
     connect(this, &QTreeView::expanded, this, [this](const QModelIndex &index) {
         if (!d->syncing)
@@ -149,18 +142,12 @@ TreeView::TreeView(QWidget *parent)
                 node->setExpanded(false);
     });
     connect(m_nodes, &TreeNodes::selectionRequested, this, [this](TreeNode *node) {
-        const bool was = d->userSelecting;
-        d->userSelecting = false;
         setCurrentIndex(m_nodes->indexOf(node));
-        d->userSelecting = was;
         scrollTo(m_nodes->indexOf(node));
         viewport()->update();
     });
     connect(m_nodes, &TreeNodes::selectionCleared, this, [this] {
-        const bool was = d->userSelecting;
-        d->userSelecting = false;
         selectionModel()->clear();
-        d->userSelecting = was;
         viewport()->update();
     });
     connect(m_nodes, &QAbstractItemModel::modelReset, this, [this] {
@@ -379,8 +366,9 @@ void TreeView::setHot(TreeNode *node)
     if (old == node)
         return;
     m_hot = QPersistentModelIndex(m_nodes->indexOf(node));
-    viewport()->setCursor(node ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    if (!node)
+    if (node)
+        viewport()->setCursor(Qt::PointingHandCursor);
+    else
         viewport()->unsetCursor();
     viewport()->update();
 }
@@ -529,9 +517,7 @@ void TreeView::drawRow(QPainter *painter, const QStyleOptionViewItem &option, co
 void TreeView::selectByUser(TreeNode *node)
 {
     TreeNode *old = selectedItem();
-    d->userSelecting = true;
     setCurrentIndex(m_nodes->indexOf(node));
-    d->userSelecting = false;
     applySingleExpand(old, node);
 }
 
@@ -665,97 +651,70 @@ void TreeView::keyPressEvent(QKeyEvent *event)
         QTreeView::keyPressEvent(event);
         return;
     }
-    TreeNode *old = selectedItem();
-    TreeNode *current = old;
+    TreeNode *current = selectedItem();
     TreeNode *target = nullptr;
-    bool handled = true;
-    switch (event->key()) {
-    case Qt::Key_Up:
-        target = TreeNodes::nodeOf(moveCursor(MoveUp, event->modifiers()));
-        break;
-    case Qt::Key_Down:
-        target = TreeNodes::nodeOf(moveCursor(MoveDown, event->modifiers()));
-        break;
-    case Qt::Key_Home:
-        target = TreeNodes::nodeOf(moveCursor(MoveHome, event->modifiers()));
-        break;
-    case Qt::Key_End:
-        target = TreeNodes::nodeOf(moveCursor(MoveEnd, event->modifiers()));
-        break;
-    case Qt::Key_PageUp:
-        target = TreeNodes::nodeOf(moveCursor(MovePageUp, event->modifiers()));
-        break;
-    case Qt::Key_PageDown:
-        target = TreeNodes::nodeOf(moveCursor(MovePageDown, event->modifiers()));
-        break;
-    case Qt::Key_Left:
-        if (current && current->isExpanded())
-            current->setExpanded(false);
-        else if (current && current->parent())
-            target = current->parent();
-        break;
-    case Qt::Key_Right:
-        if (current && current->children() > 0) {
-            if (!current->isExpanded())
-                current->setExpanded(true);
-            else
-                target = current->childNodes().front();
-        }
-        break;
-    case Qt::Key_Plus:
-        if (current && current->children() > 0 && !current->isExpanded())
-            current->setExpanded(true);
-        break;
-    case Qt::Key_Minus:
-        if (current && current->isExpanded())
-            current->setExpanded(false);
-        break;
-    case Qt::Key_Asterisk:
-        if (current) {
-            std::vector<TreeNode *> branch { current };
-            for (size_t i = 0; i < branch.size(); ++i) {
-                if (!m_nodes->contains(branch[i]))
-                    continue;
-                branch[i]->setExpanded(true);
-                for (TreeNode *child : branch[i]->childNodes())
-                    branch.push_back(child);
+    static constexpr std::pair<int, CursorAction> moves[]
+        = { { Qt::Key_Up, MoveUp }, { Qt::Key_Down, MoveDown }, { Qt::Key_Home, MoveHome },
+              { Qt::Key_End, MoveEnd }, { Qt::Key_PageUp, MovePageUp }, { Qt::Key_PageDown, MovePageDown } };
+    const auto move = std::find_if(std::begin(moves), std::end(moves),
+        [event](const std::pair<int, CursorAction> &m) { return m.first == event->key(); });
+    if (move != std::end(moves)) {
+        target = TreeNodes::nodeOf(moveCursor(move->second, event->modifiers()));
+    } else {
+        switch (event->key()) {
+        case Qt::Key_Left:
+            if (current && current->isExpanded())
+                current->setExpanded(false);
+            else if (current && current->parent())
+                target = current->parent();
+            break;
+        case Qt::Key_Right:
+            if (current && current->children() > 0) {
+                if (!current->isExpanded())
+                    current->setExpanded(true);
+                else
+                    target = current->childNodes().front();
             }
-        }
-        break;
-    case Qt::Key_F2:
-        if (m_labelEdit == tvwAutomatic && m_nodes->contains(current))
-            edit(m_nodes->indexOf(current));
-        break;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Escape:
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-        handled = false;
-        break;
-    default:
-        handled = false;
-        if (!event->text().isEmpty() && event->text().at(0).isPrint()
-            && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-            // type-ahead: the base finds the node, the move counts as the user's
-            d->userSelecting = true;
+            break;
+        case Qt::Key_Plus:
+            if (current && current->children() > 0 && !current->isExpanded())
+                current->setExpanded(true);
+            break;
+        case Qt::Key_Minus:
+            if (current && current->isExpanded())
+                current->setExpanded(false);
+            break;
+        case Qt::Key_Asterisk:
+            if (current) {
+                std::vector<TreeNode *> branch { current };
+                for (size_t i = 0; i < branch.size(); ++i) {
+                    if (!m_nodes->contains(branch[i]))
+                        continue;
+                    branch[i]->setExpanded(true);
+                    for (TreeNode *child : branch[i]->childNodes())
+                        branch.push_back(child);
+                }
+            }
+            break;
+        case Qt::Key_F2:
+            if (m_labelEdit == tvwAutomatic && m_nodes->contains(current))
+                edit(m_nodes->indexOf(current));
+            break;
+        default:
+            if (event->text().isEmpty() || !event->text().at(0).isPrint()
+                || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+                event->ignore(); // Return, Escape, Tab and the like belong to the window
+                return;
+            }
+            // type-ahead: the base finds the node and moves the selection; the move is the user's
             keyboardSearch(event->text());
-            d->userSelecting = false;
-            handled = true;
-            TreeNode *found = selectedItem();
-            if (found && found != old) {
-                applySingleExpand(old, found);
+            if (TreeNode *found = selectedItem(); found && found != current) {
+                applySingleExpand(current, found);
                 if (m_nodes->contains(found))
                     Q_EMIT NodeClick(found);
             }
-            event->accept();
-            return;
+            break;
         }
-        break;
-    }
-    if (!handled) {
-        event->ignore();
-        return;
     }
     event->accept();
     if (target && m_nodes->contains(target) && target != current) {

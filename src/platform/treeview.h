@@ -128,7 +128,7 @@ private:
     bool m_hideSelection = true;
     bool m_hotTracking = false;
     QPersistentModelIndex m_hot;
-    // implementation state (press tracking, user-vs-code selection) is the implementation's
+    // press tracking, the label-edit timer and the expansion guard
     struct State;
     std::unique_ptr<State> d;
 };
