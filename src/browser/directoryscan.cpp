@@ -6,11 +6,16 @@
 
 namespace {
 
+enum class LetterCase { Upper, Lower };
+
 // A store beyond the capacity does not take place; the count goes up all the same, up to its limit.
-void store(QList<ScanName> &buffer, int &count, ScanName name)
+// Only a name that is stored gets its label.
+void store(QList<ScanName> &buffer, int &count, const QByteArray &name, LetterCase letterCase)
 {
-    if (count < buffer.size())
-        buffer[count] = std::move(name);
+    if (count < buffer.size()) {
+        const QString decoded = QString::fromUtf8(name);
+        buffer[count] = { letterCase == LetterCase::Upper ? decoded.toUpper() : decoded.toLower(), name };
+    }
     if (count < DirectoryScan::countLimit)
         ++count;
 }
@@ -41,13 +46,12 @@ ScanResult DirectoryScan::scan(FileSystem &fs, const QByteArray &dirPath)
         // The closing empty name asks for the directory itself (the path then ends in "/").
         const std::optional<int> attributes
             = fs.attributes(FileSystem::joinPath(dirPath, entry.name), entry.type);
-        const QString label = QString::fromUtf8(entry.name);
         // an entry whose attributes cannot be read counts as a directory
         if (!attributes || (*attributes & attrDirectory)) {
             if (!isDotEntry(entry.name))
-                store(result.dirNames, result.dirCount, { label.toUpper(), entry.name });
+                store(result.dirNames, result.dirCount, entry.name, LetterCase::Upper);
         } else {
-            store(result.fileNames, result.fileCount, { label.toLower(), entry.name });
+            store(result.fileNames, result.fileCount, entry.name, LetterCase::Lower);
         }
 
         if (entry.isEnd())
