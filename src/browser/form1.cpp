@@ -14,7 +14,6 @@
 #include "treeview.h"
 #include "twips.h"
 
-#include <QDir>
 #include <QFile>
 #include <QLocale>
 
@@ -98,11 +97,8 @@ Form1::Form1(const Services &services, QWidget *parent)
         m_ownOpener = std::make_unique<ShellOpener>();
         m_opener = m_ownOpener.get();
     }
-    createControls();
-    if (services.drives)
-        Drive1->setDriveSource(services.drives);
-    // the drive that holds the current directory, else the first one
-    Drive1->setDrive(QDir::currentPath());
+    // the drive list opens on the drive that holds the current directory, else on the first one
+    createControls(services.drives);
     Form_Load();
 }
 
@@ -119,7 +115,7 @@ void Form1::setMousePointer(int pointer)
         unsetCursor();
 }
 
-void Form1::createControls()
+void Form1::createControls(DriveSource *drives)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(
@@ -164,7 +160,7 @@ void Form1::createControls()
     // a tab stop like any list box; hidden, it is passed over
     List1->setFocusPolicy(Qt::StrongFocus);
 
-    Drive1 = new DriveListBox(this);
+    Drive1 = new DriveListBox(drives, this);
     Drive1->setObjectName(QStringLiteral("Drive1"));
     Drive1->setGeometry(twipsRect(120, 80, 4335, 315));
     Drive1->setFont(formFont(true));

@@ -58,7 +58,7 @@ public:
     void setMousePointer(int pointer);
 
 private:
-    void createControls();
+    void createControls(DriveSource *drives);
     void Form_Load();
     void Drive1_Change();
     void loadDrive(bool change);

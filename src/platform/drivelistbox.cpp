@@ -6,9 +6,14 @@
 #include <QDir>
 
 DriveListBox::DriveListBox(QWidget *parent)
+    : DriveListBox(nullptr, parent)
+{
+}
+
+DriveListBox::DriveListBox(DriveSource *source, QWidget *parent)
     : QComboBox(parent)
-    , m_storage(std::make_unique<StorageDriveSource>())
-    , m_source(m_storage.get())
+    , m_storage(source ? nullptr : std::make_unique<StorageDriveSource>())
+    , m_source(source ? source : m_storage.get())
 {
     setEditable(false);
     setInsertPolicy(QComboBox::NoInsert);
@@ -21,6 +26,8 @@ DriveListBox::~DriveListBox() = default;
 
 void DriveListBox::setDriveSource(DriveSource *source)
 {
+    if (!source && !m_storage)
+        m_storage = std::make_unique<StorageDriveSource>();
     m_source = source ? source : m_storage.get();
     refresh();
 }

@@ -16,6 +16,9 @@ public:
     // Lists the mounted volumes (until another source is set) and shows the one holding the
     // current directory.
     explicit DriveListBox(QWidget *parent = nullptr);
+    // The same with the drives of source (not owned; it must outlive its use here); nullptr for the
+    // mounted volumes.
+    DriveListBox(DriveSource *source, QWidget *parent);
     ~DriveListBox() override;
 
     // Lists the drives of this source from now on (not owned; it must outlive its use here) and
