@@ -5,7 +5,7 @@ set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_dir=${BUILD_DIR:-$top/build}
 
-packages=(cmake g++ make pkg-config qt6-base-dev libglib2.0-dev libgl-dev fonts-dejavu-core shared-mime-info)
+packages=(cmake g++ make pkg-config qt6-base-dev libglib2.0-dev libgl-dev fonts-dejavu-core shared-mime-info qt6-translations-l10n)
 
 ensure_packages() {
   local missing=() p

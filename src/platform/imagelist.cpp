@@ -38,3 +38,11 @@ QString ImageList::key(int index) const
 {
     return index >= 1 && index <= count() ? m_keys.at(index - 1) : QString();
 }
+
+void ImageList::setDescription(const QString &key, const QString &description)
+{
+    if (description.isEmpty())
+        m_descriptions.remove(key);
+    else
+        m_descriptions.insert(key, description);
+}

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QHash>
 #include <QObject>
 #include <QPixmap>
 #include <QSize>
@@ -28,8 +29,14 @@ public:
     QStringList keys() const { return m_keys; }
     int count() const { return int(m_keys.size()); }
 
+    // What the picture shows, in words a screen reader can say ("Ordner offen"); empty unless given.
+    // A description may be given before or after its picture is added.
+    void setDescription(const QString &key, const QString &description);
+    QString description(const QString &key) const { return m_descriptions.value(key); }
+
 private:
     QSize m_size;
     QStringList m_keys;
     QList<QPixmap> m_pictures;
+    QHash<QString, QString> m_descriptions;
 };

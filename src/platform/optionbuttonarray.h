@@ -8,7 +8,9 @@
 #include <QRadioButton>
 
 // A control array of option buttons that share one Click(Index) event. The buttons are exclusive within
-// their array, so each array can live in its own panel.
+// their array, so each array can live in its own panel. The array is one radio group for the keyboard,
+// as on the desktop: Tab lands on the selected button only, and the arrow keys choose the next or the
+// previous button (round the end), raising its Click as a mouse click would.
 class OptionButtonArray : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(OptionButtonArray)
@@ -32,7 +34,12 @@ Q_SIGNALS:
     // The user chose the button at this index (also when it was already selected).
     void Click(int index);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void updateTabStop();
+
     ControlArray<QRadioButton> m_buttons;
     QButtonGroup m_group;
 };

@@ -1,6 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "treenodes.h"
 
+#include "imagelist.h"
+
+#include <QFont>
+#include <QPixmap>
+
 #include <algorithm>
 
 TreeNodes::TreeNodes(QObject *parent)
@@ -195,9 +200,51 @@ QVariant TreeNodes::data(const QModelIndex &index, int role) const
         return node->m_path;
     case NodeRole:
         return QVariant::fromValue(quintptr(node));
+    case Qt::FontRole:
+        if (node->m_bold) {
+            QFont bold;
+            bold.setBold(true);
+            return bold;
+        }
+        return {};
+    case Qt::DecorationRole:
+        if (m_picturesShown && m_images && m_images->contains(node->m_image))
+            return m_images->image(node->m_image);
+        return {};
+    case Qt::AccessibleDescriptionRole:
+        if (m_picturesShown && m_images && m_images->contains(node->m_image)) {
+            const QString description = m_images->description(node->m_image);
+            if (!description.isEmpty())
+                return description;
+        }
+        return {};
     default:
         return {};
     }
+}
+
+QVariant TreeNodes::headerData(int, Qt::Orientation, int) const
+{
+    return {};
+}
+
+void TreeNodes::setPictures(const ImageList *images, bool shown)
+{
+    if (images == m_images && shown == m_picturesShown)
+        return;
+    m_images = images;
+    m_picturesShown = shown;
+    // every row of every level: the top level and each node's children
+    const QList<int> roles { Qt::DecorationRole, Qt::AccessibleDescriptionRole };
+    auto announce = [this, &roles](const TreeNode *parent, const std::vector<TreeNode *> &rows) {
+        if (rows.empty())
+            return;
+        const QModelIndex parentIndex = indexOf(parent);
+        Q_EMIT dataChanged(index(0, 0, parentIndex), index(int(rows.size()) - 1, 0, parentIndex), roles);
+    };
+    announce(nullptr, m_topLevel);
+    for (const auto &node : m_order)
+        announce(node.get(), node->m_children);
 }
 
 bool TreeNodes::setData(const QModelIndex &index, const QVariant &value, int role)

@@ -12,6 +12,11 @@
 
 // The node collection of a tree control, and the item model the tree view shows. The collection keeps
 // insertion order (a node's Index); the model shows the nodes in their tree order. Column 0 only.
+// Beside the node fields the model answers what the tree shows of a node, for screen readers: a bold
+// font (Qt::FontRole), the picture (Qt::DecorationRole) and the picture's description from the image
+// list (Qt::AccessibleDescriptionRole), the last two only while the tree's Style shows pictures.
+class ImageList;
+
 class TreeNodes : public QAbstractItemModel {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TreeNodes)
@@ -65,6 +70,8 @@ public:
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     QHash<int, QByteArray> roleNames() const override;
+    // The tree has one unnamed column.
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 Q_SIGNALS:
     // Raised for every change of a node's Expanded, whoever made it.
@@ -82,6 +89,8 @@ private:
     void setSelectedNode(TreeNode *node); // the view reports the selection here
     void requestSelection(TreeNode *node, bool selected);
     void selectShowing(TreeNode *node);
+    // the view tells which pictures it draws; the picture roles follow
+    void setPictures(const ImageList *images, bool shown);
     TreeNode *insert(
         TreeNode *parent, int position, const QString &key, const QString &text, const QString &image);
     int rowOf(const TreeNode *node) const;
@@ -93,4 +102,6 @@ private:
     QSet<const TreeNode *> m_alive;
     QString m_pathSeparator = QStringLiteral("\\");
     TreeNode *m_selected = nullptr;
+    const ImageList *m_images = nullptr;
+    bool m_picturesShown = true;
 };

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTimer>
 
@@ -168,6 +169,7 @@ TreeView::~TreeView() = default;
 void TreeView::setImageList(ImageList *images)
 {
     m_images = images;
+    m_nodes->setPictures(m_images, showsPictures());
     viewport()->update();
 }
 
@@ -229,6 +231,7 @@ void TreeView::setHotTracking(bool on)
 
 void TreeView::settingsChanged()
 {
+    m_nodes->setPictures(m_images, showsPictures());
     scheduleDelayedItemsLayout();
     viewport()->update();
 }
@@ -353,6 +356,46 @@ TreeNode *TreeView::buttonAt(const QPoint &viewportPos) const
 QModelIndex TreeView::indexAt(const QPoint &point) const
 {
     return m_nodes->indexOf(nodeAt(point));
+}
+
+void TreeView::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    // Qt would scroll to the start of the one wide column, back to the left edge; only the rows are
+    // its business here, the sideways scroll follows the node itself
+    QScrollBar *bar = horizontalScrollBar();
+    const int sideways = bar->value();
+    QTreeView::scrollTo(index, hint);
+    bar->setValue(sideways);
+    scrollSidewaysTo(TreeNodes::nodeOf(index));
+}
+
+void TreeView::scrollSidewaysTo(const TreeNode *node)
+{
+    if (!m_nodes->contains(node))
+        return;
+    // picture and label, in content coordinates
+    const int left = contentLeft(node);
+    const int labelLeft = left + labelOffset();
+    const int right = labelLeft + labelWidth(node);
+    const int width = viewport()->width();
+    QScrollBar *bar = horizontalScrollBar();
+    const int value = bar->value();
+    if (left >= value && right <= value + width)
+        return;
+    int target = value;
+    if (right - left <= width)
+        target = left < value ? left : right - width;
+    else if (right <= value || labelLeft >= value + width)
+        target = left; // too wide for the view: its start, unless part of its label is in view already
+    if (target == value)
+        return;
+    // a branch opened just now may not have widened the column yet
+    if (header()->length() < right) {
+        executeDelayedItemsLayout();
+        header()->resizeSections(QHeaderView::ResizeToContents);
+        updateGeometries();
+    }
+    bar->setValue(target);
 }
 
 TreeNode *TreeView::hotNode() const
@@ -663,18 +706,35 @@ void TreeView::keyPressEvent(QKeyEvent *event)
     } else {
         switch (event->key()) {
         case Qt::Key_Left:
-            if (current && current->isExpanded())
-                current->setExpanded(false);
-            else if (current && current->parent())
-                target = current->parent();
-            break;
         case Qt::Key_Right:
-            if (current && current->children() > 0) {
-                if (!current->isExpanded())
-                    current->setExpanded(true);
-                else
-                    target = current->childNodes().front();
+            if (!current) {
+                // nothing selected yet: the first arrow selects the first node, as the classic control does
+                target = TreeNodes::nodeOf(m_nodes->index(0, 0));
+                break;
             }
+            if (event->key() == Qt::Key_Right) {
+                if (current->children() > 0) {
+                    if (!current->isExpanded())
+                        current->setExpanded(true);
+                    else
+                        target = current->childNodes().front();
+                }
+            } else if (current->isExpanded()) {
+                current->setExpanded(false);
+            } else if (current->parent()) {
+                target = current->parent();
+            }
+            break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (!m_nodes->contains(current)) {
+                event->ignore();
+                return;
+            }
+            // a double-click on the selected node, for the keyboard: it opens or closes, then DblClick
+            if (current->children() > 0)
+                current->setExpanded(!current->isExpanded());
+            Q_EMIT DblClick();
             break;
         case Qt::Key_Plus:
             if (current && current->children() > 0 && !current->isExpanded())

@@ -70,6 +70,8 @@ public:
 
     // QAbstractItemView: only a node's picture and label count as the node.
     QModelIndex indexAt(const QPoint &point) const override;
+    // Scrolls the node's row into view, and its picture and label as well, sideways as far as needed.
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
 
 Q_SIGNALS:
     // Every mouse click on a node's picture or label (also on the selected node) and every move of the
@@ -78,7 +80,8 @@ Q_SIGNALS:
     // Every expansion and collapse, whatever caused it.
     void Expand(TreeNode *node);
     void Collapse(TreeNode *node);
-    // A double-click anywhere in the tree's area, after the NodeClick of its first click.
+    // A double-click anywhere in the tree's area, after the NodeClick of its first click; also Return or
+    // Enter on the selected node, which acts as a double-click on it.
     void DblClick();
 
     void styleChanged(int style);
@@ -118,6 +121,7 @@ private:
     void setHot(TreeNode *node);
     void selectByUser(TreeNode *node);
     void applySingleExpand(TreeNode *old, TreeNode *node);
+    void scrollSidewaysTo(const TreeNode *node);
 
     TreeNodes *m_nodes;
     ImageList *m_images = nullptr;

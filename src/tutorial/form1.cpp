@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "form1.h"
 
+#include "accessiblewindow.h"
 #include "dialogs.h"
 #include "frame.h"
 #include "imagelist.h"
@@ -22,6 +23,23 @@ QFont formFont(bool bold = false)
 {
     return verdanaFont(9.75, bold);
 }
+
+// the pictures of ImageList1 and what a screen reader says for each
+struct ImageRow {
+    const char *key;
+    const char *description;
+};
+
+const ImageRow images[] = {
+    { "offen", "Ordner offen" },
+    { "geschlossen", "Ordner geschlossen" },
+    { "hilfe", "Hilfe" },
+    { "text", "Textseite" },
+};
+
+// what the option buttons of Frame1(0) to Frame1(6) set
+const char *const panelSubjects[] = { "Style", "LineStyle", "LabelEdit", "SingleSel", "HideSelection",
+    "HotTracking", "Symbol der Untereinträge" };
 
 struct OptionRow {
     const char *caption;
@@ -50,6 +68,7 @@ void Form1::createControls()
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Ostelion Tip"));
+    setAccessibleWindow(this); // a frame named by its caption
     setFont(formFont());
     // fixed single border: the client area keeps its size; the position is that of the client area,
     // not of the frame around it
@@ -58,14 +77,17 @@ void Form1::createControls()
 
     ImageList1 = new ImageList(QSize(16, 16), this);
     ImageList1->setObjectName(QStringLiteral("ImageList1"));
-    for (const char *key : { "offen", "geschlossen", "hilfe", "text" })
-        ImageList1->add(
-            QString::fromLatin1(key), QStringLiteral(":/tutorial/%1.xpm").arg(QLatin1String(key)));
+    for (const ImageRow &image : images) {
+        const QString key = QString::fromLatin1(image.key);
+        ImageList1->add(key, QStringLiteral(":/tutorial/%1.xpm").arg(key));
+        ImageList1->setDescription(key, QString::fromUtf8(image.description));
+    }
 
     TreeView1 = new TreeView(this);
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
     TreeView1->setGeometry(twipsRect(120, 120, 5055, 5175));
     TreeView1->setImageList(ImageList1);
+    TreeView1->setAccessibleName(QStringLiteral("Themenbaum"));
     // start values that the panels' preselected buttons name
     TreeView1->setStyle(7);
     TreeView1->setLineStyle(TreeView::tvwTreeLines);
@@ -81,6 +103,10 @@ void Form1::createControls()
         frame->setGeometry(twipsRect(120, 5400, 5055, 1215));
         frame->setFont(formFont(true));
         frame->setVisible(false);
+        // the seven panels share one caption: a screen reader hears the property each one sets
+        frame->setAccessibleName(i == 7
+                ? frame->title()
+                : frame->title() + QLatin1Char(' ') + QString::fromUtf8(panelSubjects[i]));
     }
 
     Label1 = new Label(QString(26, QLatin1Char(' ')) + QStringLiteral("TreeView Control")
@@ -90,6 +116,8 @@ void Form1::createControls()
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(twipsRect(120, 360, 4815, 855));
     Label1->setFont(formFont(true));
+    // the runs of spaces lay out the lines; a screen reader reads the three phrases
+    Label1->setAccessibleName(Label1->text().simplified());
 
     const auto makeArray = [this](OptionButtonArray *&array, const char *name, int panel,
                                std::initializer_list<OptionRow> rows, int preselected) {
@@ -125,6 +153,7 @@ void Form1::createControls()
     Text1 = new TextBox(this);
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setGeometry(twipsRect(5280, 120, 7575, 6015));
+    Text1->setAccessibleName(QStringLiteral("Erklärung"));
 
     Command1 = new QPushButton(QStringLiteral("Optionen zum Erstellen neuer Einträge"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
