@@ -114,7 +114,7 @@ void TstOpening::doubleClickOpensTheFile()
     QVERIFY(!rect.isEmpty());
     QTest::mouseDClick(form.ListView1->currentView()->viewport(), Qt::LeftButton, {}, rect.center());
 
-    const std::optional<QList<XdgFixture::Run>> runs = m_xdg.runsBeforeSentinel();
+    const std::optional<QList<XdgFixture::Run>> runs = m_xdg.runsBeforeSentinel(outcome == Opened ? 1 : 0);
     QVERIFY(runs);
     if (outcome == Opened) {
         QCOMPARE(runs->size(), 1);

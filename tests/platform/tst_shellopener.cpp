@@ -76,7 +76,7 @@ void TstShellOpener::startsDefaultApplicationWithExactlyTheFile()
 
     QCOMPARE(m_opener.open(path, directory), int(ShellOpener::Started));
 
-    const std::optional<QList<XdgFixture::Run>> runs = m_xdg.runsBeforeSentinel();
+    const std::optional<QList<XdgFixture::Run>> runs = m_xdg.runsBeforeSentinel(1);
     QVERIFY(runs);
     QCOMPARE(runs->size(), 1);
     QCOMPARE(runs->first().arguments, QList<QByteArray> { m_xdg.files() + '/' + file });

@@ -202,7 +202,7 @@ XdgFixture::Run XdgFixture::readRun(const QByteArray &run)
     return result;
 }
 
-std::optional<QList<XdgFixture::Run>> XdgFixture::runsBeforeSentinel() const
+std::optional<QList<XdgFixture::Run>> XdgFixture::runsBeforeSentinel(int expected) const
 {
     const QByteArray sentinel = m_root + "/sentinel/sentinel.tstopen";
     ShellOpener opener;
@@ -210,27 +210,32 @@ std::optional<QList<XdgFixture::Run>> XdgFixture::runsBeforeSentinel() const
         return std::nullopt;
 
     // Whatever was started before the sentinel has had the time the sentinel took; wait for all
-    // records to be complete.
-    auto sentinelSeen = [&] {
+    // records to be complete, and for the starts the caller knows of, which may record after it.
+    const auto isSentinel = [&](const Run &run) { return run.arguments == QList<QByteArray> { sentinel }; };
+    auto allSeen = [&] {
         const QList<QByteArray> runs = runDirectories();
         for (const QByteArray &run : runs) {
             if (!finished(run))
                 return false;
         }
+        bool sentinelSeen = false;
+        int others = 0;
         for (const QByteArray &run : runs) {
-            if (readRun(run).arguments == QList<QByteArray> { sentinel })
-                return true;
+            if (isSentinel(readRun(run)) && !sentinelSeen)
+                sentinelSeen = true;
+            else
+                ++others;
         }
-        return false;
+        return sentinelSeen && others >= expected;
     };
-    if (!QTest::qWaitFor(sentinelSeen, 10000))
+    if (!QTest::qWaitFor(allSeen, 10000))
         return std::nullopt;
 
     QList<Run> others;
     bool sentinelSkipped = false;
     for (const QByteArray &run : runDirectories()) {
         Run record = readRun(run);
-        if (!sentinelSkipped && record.arguments == QList<QByteArray> { sentinel })
+        if (!sentinelSkipped && isSentinel(record))
             sentinelSkipped = true;
         else
             others.append(record);

@@ -37,9 +37,11 @@ public:
     // Creates files() + "/" + relative with its missing parent directories, by its exact bytes.
     bool createFile(const QByteArray &relative) const;
 
-    // Opens a file of its own and waits for its record; returns the records of every other start, all
-    // finished, so anything started before shows up here. nullopt when the sentinel did not run.
-    std::optional<QList<Run>> runsBeforeSentinel() const;
+    // Opens a file of its own and waits for its record and for at least `expected` other finished
+    // records (two started programs may record in either order); returns the records of every other
+    // start, so anything started before shows up here. nullopt when the sentinel or the expected
+    // records did not arrive.
+    std::optional<QList<Run>> runsBeforeSentinel(int expected = 0) const;
     // Forgets every record, so the next case counts only its own starts.
     bool forgetRuns() const;
 
