@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// The label a name gets on screen, made so that it cannot hide or reorder what the user reads. Labels
+// are for the eye only: every call still goes by the name's own bytes, and two names that look alike
+// stay two entries.
+//
+// A control character C0 or DEL shows as its control picture (U+2400 to U+2421: a line break reads
+// "␊"), one glyph for one character, as a terminal shows them. Every other character that draws
+// nothing or steers the drawing shows as its code in plain ASCII: "\u202E" (four hex digits) or
+// "\U000E0001" (eight). That is the C1 controls, the bidirectional embeddings, overrides, isolates and
+// marks (so "evil\u202Etxt.sh" can no longer draw as "evilhs.txt"), the line and paragraph separators,
+// the other invisible format characters (zero-width space, soft hyphen, word joiner, byte order mark,
+// ...) and the Hangul fillers. Plain ASCII because every font draws it and the bidirectional
+// algorithm neither mirrors nor reorders it. Ordinary text stays as it is: umlauts, CJK, emoji. A
+// joiner (U+200C, U+200D) between two letters, marks or symbols outside ASCII is left too, since
+// emoji sequences, Persian and the Indic scripts need it there; so are the tag characters of an emoji
+// flag sequence.
+//
+// A label is made of text that needs no mark, so making the label of a label changes nothing.
+QString readableLabel(const QString &name);
+
+// The same for a name in file-system bytes: decoded as UTF-8, and a byte that is not part of valid
+// UTF-8 shows as "\xFF".
+QString readableLabelOfBytes(const QByteArray &bytes);
