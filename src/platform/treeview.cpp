@@ -373,9 +373,9 @@ void TreeView::scrollSidewaysTo(const TreeNode *node)
 {
     if (!m_nodes->contains(node))
         return;
-    // picture and label, in content coordinates
-    const int left = contentLeft(node);
-    const int labelLeft = left + labelOffset();
+    // the node's own column of lines and button, its picture and its label, in content coordinates
+    const int left = std::max(contentLeft(node) - indentWidth, 0);
+    const int labelLeft = contentLeft(node) + labelOffset();
     const int right = labelLeft + labelWidth(node);
     const int width = viewport()->width();
     QScrollBar *bar = horizontalScrollBar();

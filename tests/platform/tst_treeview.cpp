@@ -84,6 +84,13 @@ private Q_SLOTS:
     void hideSelection();
     void settingsAreQtProperties_data();
     void settingsAreQtProperties();
+    void returnActsAsDoubleClickOnTheSelectedNode_data();
+    void returnActsAsDoubleClickOnTheSelectedNode();
+    void firstArrowSelectsTheFirstNode_data();
+    void firstArrowSelectsTheFirstNode();
+    void deepSelectionScrollsSideways_data();
+    void deepSelectionScrollsSideways();
+    void modelAnswersWhatTheTreeShows();
 };
 
 void TstTreeView::init()
@@ -943,6 +950,160 @@ void TstTreeView::settingsAreQtProperties()
     // the same value again is no change
     QVERIFY(m_tree->setProperty(name.constData(), value));
     QCOMPARE(notified.count(), 1);
+}
+
+// ---- keyboard, scrolling and what screen readers get ----
+
+void TstTreeView::returnActsAsDoubleClickOnTheSelectedNode_data()
+{
+    QTest::addColumn<QString>("selected"); // empty: no node selected
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("Return on a closed node opens it")
+        << "G1" << int(Qt::Key_Return) << QStringList { "Expand:G1", "DblClick" };
+    QTest::newRow("Enter on an open node closes it")
+        << "R1" << int(Qt::Key_Enter) << QStringList { "Collapse:R1", "DblClick" };
+    QTest::newRow("Return on a leaf") << "S3" << int(Qt::Key_Return) << QStringList { "DblClick" };
+    QTest::newRow("nothing selected") << "" << int(Qt::Key_Return) << QStringList {};
+}
+
+void TstTreeView::returnActsAsDoubleClickOnTheSelectedNode()
+{
+    QFETCH(QString, selected);
+    QFETCH(int, key);
+    QFETCH(QStringList, expected);
+    if (!selected.isEmpty()) {
+        node(selected)->setSelected(true);
+        if (selected == QLatin1String("R1"))
+            node(selected)->setExpanded(true);
+    }
+    m_log.clear();
+    QTest::keyClick(m_tree, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    QCOMPARE(m_log, expected);
+    // the key raises no NodeClick and leaves the selection where it was
+    QCOMPARE(m_tree->selectedItem(), selected.isEmpty() ? nullptr : node(selected));
+}
+
+void TstTreeView::firstArrowSelectsTheFirstNode_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Down") << int(Qt::Key_Down);
+    QTest::newRow("Up") << int(Qt::Key_Up);
+    QTest::newRow("Right") << int(Qt::Key_Right);
+    QTest::newRow("Left") << int(Qt::Key_Left);
+}
+
+void TstTreeView::firstArrowSelectsTheFirstNode()
+{
+    QFETCH(int, key);
+    QVERIFY(!m_tree->selectedItem());
+    QTest::keyClick(m_tree, Qt::Key(key));
+    QCOMPARE(m_log, QStringList { "NodeClick:R1" });
+    QCOMPARE(m_tree->selectedItem(), node(QStringLiteral("R1")));
+    // from there the keys go on as usual: Right opens, Right again moves to the first child
+    m_log.clear();
+    QTest::keyClick(m_tree, Qt::Key_Right);
+    QTest::keyClick(m_tree, Qt::Key_Right);
+    QCOMPARE(m_log, (QStringList { "Expand:R1", "NodeClick:G1" }));
+}
+
+void TstTreeView::deepSelectionScrollsSideways_data()
+{
+    QTest::addColumn<bool>("byMouse"); // the deep node is clicked, not selected by code
+    QTest::newRow("selected by code") << false;
+    QTest::newRow("clicked after scrolling to it") << true;
+}
+
+void TstTreeView::deepSelectionScrollsSideways()
+{
+    QFETCH(bool, byMouse);
+    // a chain fifteen levels deep under S3, each with a long name, as a directory tree can be
+    TreeNodes *nodes = m_tree->Nodes();
+    QString parent = QStringLiteral("S3");
+    for (int level = 1; level <= 15; ++level) {
+        const QString key = QStringLiteral("D%1").arg(level);
+        QVERIFY(nodes->add(parent, tvwChild, key,
+            QStringLiteral("Verzeichnis mit langem Namen %1").arg(level), QStringLiteral("bild")));
+        parent = key;
+    }
+    TreeNode *deep = node(QStringLiteral("D15"));
+    QScrollBar *bar = m_tree->horizontalScrollBar();
+    int scrolledTo = -1;
+    const auto shown = [&](const TreeNode *n) {
+        const QRect picture = m_tree->pictureRect(n);
+        const QRect label = m_tree->labelRect(n);
+        return !label.isEmpty() && picture.left() >= 0 && label.left() < viewport()->width();
+    };
+
+    if (byMouse) {
+        node(QStringLiteral("D14"))->setSelected(true);
+        QVERIFY(shown(node(QStringLiteral("D14"))));
+        node(QStringLiteral("D14"))->setExpanded(true);
+        m_log.clear();
+        // the user scrolls further and clicks the deep node: the scroll stays where the click was
+        QTRY_VERIFY(bar->maximum() >= bar->value() + 19);
+        bar->setValue(bar->value() + 19);
+        m_tree->verticalScrollBar()->setValue(m_tree->verticalScrollBar()->maximum());
+        const QRect label = m_tree->labelRect(deep);
+        QVERIFY(!label.isEmpty());
+        QVERIFY(viewport()->rect().contains(label.topLeft()));
+        scrolledTo = bar->value();
+        click(label.topLeft() + QPoint(3, 3));
+        QCOMPARE(m_log, QStringList { "NodeClick:D15" });
+    } else {
+        deep->setSelected(true);
+    }
+    QCOMPARE(m_tree->selectedItem(), deep);
+    QVERIFY2(bar->value() > 0, "scrolled sideways");
+    QTRY_VERIFY2(shown(deep), "picture and the start of the label of the deep node are in view");
+    const int atDeep = bar->value();
+    if (byMouse)
+        QCOMPARE(atDeep, scrolledTo);
+
+    // a node near the left edge brings the view back to it
+    node(QStringLiteral("G2"))->setSelected(true);
+    QVERIFY(bar->value() < atDeep);
+    QVERIFY(shown(node(QStringLiteral("G2"))));
+    QCOMPARE(bar->value(), 0);
+}
+
+void TstTreeView::modelAnswersWhatTheTreeShows()
+{
+    m_images->setDescription(QStringLiteral("bild"), QStringLiteral("Rotes Bild"));
+    TreeNodes *nodes = m_tree->Nodes();
+    TreeNode *r1 = node(QStringLiteral("R1"));
+    TreeNode *r2 = node(QStringLiteral("R2"));
+    r1->setBold(true);
+    r2->setImage(QStringLiteral("unbekannt"));
+    const QModelIndex i1 = nodes->indexOf(r1);
+    const QModelIndex i2 = nodes->indexOf(r2);
+
+    QVERIFY(i1.data(Qt::FontRole).value<QFont>().bold());
+    QVERIFY(!i2.data(Qt::FontRole).isValid()); // the tree's own font
+    QCOMPARE(i1.data(Qt::DecorationRole).value<QPixmap>().size(), QSize(16, 16));
+    QCOMPARE(i1.data(Qt::AccessibleDescriptionRole).toString(), QStringLiteral("Rotes Bild"));
+    // a key the image list does not know shows no picture, so there is nothing to describe
+    QVERIFY(!i2.data(Qt::DecorationRole).isValid());
+    QVERIFY(!i2.data(Qt::AccessibleDescriptionRole).isValid());
+
+    // a Style without pictures takes them away, and says so
+    QSignalSpy changed(nodes, &QAbstractItemModel::dataChanged);
+    m_tree->setStyle(6);
+    QVERIFY(!changed.isEmpty());
+    QVERIFY(!i1.data(Qt::DecorationRole).isValid());
+    QVERIFY(!i1.data(Qt::AccessibleDescriptionRole).isValid());
+    QVERIFY(i1.data(Qt::FontRole).value<QFont>().bold());
+    m_tree->setStyle(1);
+    QCOMPARE(i1.data(Qt::AccessibleDescriptionRole).toString(), QStringLiteral("Rotes Bild"));
+
+    // a changed picture is announced for its node
+    changed.clear();
+    QVERIFY(m_images->add(QStringLiteral("blau"), QPixmap(16, 16)));
+    m_images->setDescription(QStringLiteral("blau"), QStringLiteral("Blaues Bild"));
+    r2->setImage(QStringLiteral("blau"));
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.at(0).at(0).value<QModelIndex>(), i2);
+    QCOMPARE(i2.data(Qt::AccessibleDescriptionRole).toString(), QStringLiteral("Blaues Bild"));
 }
 
 QTEST_MAIN(TstTreeView)
