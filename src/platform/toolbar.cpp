@@ -3,15 +3,84 @@
 
 #include "imagelist.h"
 
+#include <QAccessibleWidget>
 #include <QButtonGroup>
+#include <QKeyEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+namespace {
+
+// A tool bar button as a screen reader should know it: a push button that can be checked, not the
+// check box Qt makes of a checkable button, and whose press is a real click, ButtonClick included
+// (Qt's toggle action would only tick the button).
+class ToolbarButtonAccessible : public QAccessibleWidget {
+public:
+    explicit ToolbarButtonAccessible(QToolButton *button)
+        : QAccessibleWidget(button, QAccessible::Button)
+    {
+    }
+
+    QToolButton *button() const { return static_cast<QToolButton *>(widget()); }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.checkable = true;
+        state.checked = button()->isChecked();
+        state.pressed = button()->isDown();
+        return state;
+    }
+
+    QStringList actionNames() const override
+    {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (button()->isEnabled())
+            names.prepend(pressAction());
+        return names;
+    }
+
+    void doAction(const QString &actionName) override
+    {
+        if (actionName == pressAction()) {
+            if (button()->isEnabled())
+                button()->click();
+            return;
+        }
+        QAccessibleWidget::doAction(actionName);
+    }
+
+    QStringList keyBindingsForAction(const QString &actionName) const override
+    {
+        if (actionName == pressAction())
+            return { QStringLiteral("Space") };
+        return QAccessibleWidget::keyBindingsForAction(actionName);
+    }
+};
+
+QAccessibleInterface *toolbarFactory(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("Toolbar"))
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::ToolBar);
+    if (className == QLatin1String("QToolButton") && qobject_cast<Toolbar *>(object->parent()))
+        return new ToolbarButtonAccessible(static_cast<QToolButton *>(object));
+    return nullptr;
+}
+
+} // namespace
 
 Toolbar::Toolbar(QWidget *parent)
     : QWidget(parent)
     , m_layout(new QVBoxLayout(this))
     , m_group(new QButtonGroup(this))
 {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(toolbarFactory);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
+    // one tab stop: the bar, which hands the focus to its tab-stop button
+    setFocusPolicy(Qt::TabFocus);
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Button);
     m_layout->setContentsMargins(2, 2, 2, 2);
@@ -38,7 +107,9 @@ int Toolbar::addButton(const QString &key, const QString &imageKey, const QStrin
     auto *button = new QToolButton(this);
     button->setAutoRaise(true);
     button->setCheckable(true);
-    button->setFocusPolicy(Qt::TabFocus);
+    // Tab reaches the bar, never a button itself: the bar passes the focus on (focusInEvent)
+    button->setFocusPolicy(Qt::NoFocus);
+    button->installEventFilter(this);
     button->setToolButtonStyle(Qt::ToolButtonIconOnly);
     button->setIconSize(QSize(16, 16));
     button->setToolTip(toolTip);
@@ -50,6 +121,8 @@ int Toolbar::addButton(const QString &key, const QString &imageKey, const QStrin
     m_group->addButton(button, index);
     m_layout->insertWidget(index - 1, button, 0, Qt::AlignHCenter);
     updatePictures();
+    if (m_tabStop == 0)
+        setTabStop(index);
     return index;
 }
 
@@ -77,6 +150,85 @@ void Toolbar::setChecked(int index)
 {
     for (int i = 1; i <= count(); ++i)
         m_buttons.at(i - 1)->setChecked(i == index);
+    // Tab comes back to the pressed button, as to the chosen button of a group
+    if (index >= 1 && index <= count())
+        setTabStop(index);
+}
+
+void Toolbar::setTabStop(int index)
+{
+    m_tabStop = index;
+}
+
+void Toolbar::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    if (QToolButton *stop = button(m_tabStop))
+        stop->setFocus(event->reason());
+}
+
+void Toolbar::leaveByTab(bool forward)
+{
+    // The buttons stand where the bar stands in the tab order, wherever they were made: the next
+    // stop is looked for from the bar, past everything inside it.
+    QWidget *w = this;
+    for (;;) {
+        w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (w == this)
+            return;
+        if (isAncestorOf(w) || !(w->focusPolicy() & Qt::TabFocus) || !w->isEnabled()
+            || !w->isVisibleTo(window()))
+            continue;
+        w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return;
+    }
+}
+
+bool Toolbar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    auto *button = qobject_cast<QToolButton *>(watched);
+    const int index = int(m_buttons.indexOf(button)) + 1;
+    if (index < 1)
+        return QWidget::eventFilter(watched, event);
+    const auto *key = static_cast<QKeyEvent *>(event);
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return QWidget::eventFilter(watched, event);
+    int target = 0;
+    switch (key->key()) {
+    case Qt::Key_Tab:
+        leaveByTab(!(key->modifiers() & Qt::ShiftModifier));
+        return true;
+    case Qt::Key_Backtab:
+        leaveByTab(false);
+        return true;
+    case Qt::Key_Up:
+    case Qt::Key_Left:
+        target = index > 1 ? index - 1 : count();
+        break;
+    case Qt::Key_Down:
+    case Qt::Key_Right:
+        target = index < count() ? index + 1 : 1;
+        break;
+    case Qt::Key_Home:
+        target = 1;
+        break;
+    case Qt::Key_End:
+        target = count();
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // Space presses through the button itself; Return does the same here
+        if (!key->isAutoRepeat() && button->isEnabled())
+            button->click();
+        return true;
+    default:
+        return QWidget::eventFilter(watched, event);
+    }
+    setTabStop(target);
+    m_buttons.at(target - 1)->setFocus(Qt::TabFocusReason);
+    return true;
 }
 
 int Toolbar::checked() const

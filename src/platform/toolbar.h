@@ -10,6 +10,10 @@ class QVBoxLayout;
 
 // Vertical tool bar of picture buttons stacked from the top down, numbered from 1. The window places
 // it (docked at its right edge over the full height). At most one button shows pressed.
+// The keyboard reaches it as one tab stop, the pressed button (else the one last moved to); the arrow
+// keys, Home and End move between its buttons, Space or Return presses the one that has the focus.
+// Screen readers see a tool bar of toggle buttons (checkable push buttons) whose press action is a
+// click; each button's accessible name is the program's (QWidget::setAccessibleName on button()).
 class Toolbar : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(Toolbar)
@@ -34,7 +38,14 @@ public:
     void setChecked(int index);
     int checked() const; // 0 when none
 
+    // The button that Tab reaches (1-based).
+    int tabStop() const { return m_tabStop; }
+
     QSize sizeHint() const override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
 
 Q_SIGNALS:
     // The user clicked the button; it now shows pressed.
@@ -42,6 +53,8 @@ Q_SIGNALS:
 
 private:
     void updatePictures();
+    void setTabStop(int index);
+    void leaveByTab(bool forward);
 
     ImageList *m_images = nullptr;
     QVBoxLayout *m_layout;
@@ -49,4 +62,5 @@ private:
     QList<QToolButton *> m_buttons;
     QStringList m_keys;
     QStringList m_imageKeys;
+    int m_tabStop = 0;
 };
