@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "directoryscan.h"
 
-#include "filesystem.h"
 #include "sortedlistbox.h"
 
 namespace {
@@ -9,12 +8,13 @@ namespace {
 enum class LetterCase { Upper, Lower };
 
 // A store beyond the capacity does not take place; the count goes up all the same, up to its limit.
-// Only a name that is stored gets its label.
+// Only a name that is stored gets its label and a copy of its bytes: the entry's buffer is reused.
 void store(QList<ScanName> &buffer, int &count, const QByteArray &name, LetterCase letterCase)
 {
     if (count < buffer.size()) {
         const QString decoded = QString::fromUtf8(name);
-        buffer[count] = { letterCase == LetterCase::Upper ? decoded.toUpper() : decoded.toLower(), name };
+        buffer[count] = { letterCase == LetterCase::Upper ? decoded.toUpper() : decoded.toLower(),
+            QByteArray(name.constData(), name.size()) };
     }
     if (count < DirectoryScan::countLimit)
         ++count;
@@ -22,7 +22,7 @@ void store(QList<ScanName> &buffer, int &count, const QByteArray &name, LetterCa
 
 bool isDotEntry(const QByteArray &name)
 {
-    return name == "." || name == "..";
+    return name.size() <= 2 && (name == "." || name == "..");
 }
 
 } // namespace
@@ -33,35 +33,95 @@ ScanResult::ScanResult()
 {
 }
 
+DirectoryScan::DirectoryScan(const QByteArray &dirPath)
+    : m_dirPath(dirPath)
+{
+}
+
+void DirectoryScan::call(FileSystem &fs, ScanCall &call) const
+{
+    switch (m_step) {
+    case Step::First: {
+        std::optional<DirEntry> first = fs.first(m_dirPath, attributeMask);
+        call.read = first.has_value();
+        if (first)
+            call.entry = std::move(*first);
+        break;
+    }
+    case Step::Classify:
+        // The closing empty name asks for the directory itself.
+        call.attributes = fs.entryAttributes(m_dirPath, call.entry);
+        break;
+    case Step::Next:
+        call.read = fs.readNext(call.entry);
+        break;
+    case Step::Done:
+        break;
+    }
+}
+
+void DirectoryScan::apply(ScanCall &call)
+{
+    switch (m_step) {
+    case Step::First:
+    case Step::Next:
+        // A directory that cannot be read leaves the name empty; it is classified all the same. A
+        // failing next call ends the entries: asking again could fail for ever, and classifying the
+        // previous name again would count it twice.
+        if (!call.read) {
+            call.entry.name.truncate(0);
+            call.entry.type = EntryType::Unknown;
+        }
+        m_step = Step::Classify;
+        break;
+    case Step::Classify: {
+        const DirEntry &entry = call.entry;
+        // an entry whose attributes cannot be read counts as a directory
+        if (!call.attributes || (*call.attributes & attrDirectory)) {
+            if (!isDotEntry(entry.name))
+                store(m_result.dirNames, m_result.dirCount, entry.name, LetterCase::Upper);
+        } else {
+            store(m_result.fileNames, m_result.fileCount, entry.name, LetterCase::Lower);
+        }
+        if (entry.isEnd()) {
+            m_step = Step::Done;
+        } else if (m_result.dirCount == countLimit && m_result.fileCount == countLimit) {
+            // Nothing the rest of the directory holds can change the result: a name is stored only
+            // while its count is below the capacity, far below the limit, and a count at its limit
+            // stays there. The handlers read nothing but the buffers and the counts (keyCounter
+            // follows dirCount), and the closing empty entry would only count as a directory,
+            // already at the limit. So the read stops here.
+            m_step = Step::Done;
+        } else {
+            m_step = Step::Next;
+        }
+        break;
+    }
+    case Step::Done:
+        break;
+    }
+}
+
+ScanCall DirectoryScan::failedCall(const ScanCall &stuck) const
+{
+    ScanCall failed;
+    // a classification that never came back leaves its entry to be counted as a directory
+    if (m_step == Step::Classify) {
+        failed.entry.name = QByteArray(stuck.entry.name.constData(), stuck.entry.name.size());
+        failed.entry.type = stuck.entry.type;
+    }
+    return failed;
+}
+
 ScanResult DirectoryScan::scan(FileSystem &fs, const QByteArray &dirPath)
 {
-    ScanResult result;
-
-    // A directory that cannot be read leaves the name empty; it is classified all the same.
-    DirEntry entry;
-    if (const std::optional<DirEntry> first = fs.first(dirPath, attributeMask))
-        entry = *first;
-
-    for (;;) {
-        // The closing empty name asks for the directory itself (the path then ends in "/").
-        const std::optional<int> attributes
-            = fs.attributes(FileSystem::joinPath(dirPath, entry.name), entry.type);
-        // an entry whose attributes cannot be read counts as a directory
-        if (!attributes || (*attributes & attrDirectory)) {
-            if (!isDotEntry(entry.name))
-                store(result.dirNames, result.dirCount, entry.name, LetterCase::Upper);
-        } else {
-            store(result.fileNames, result.fileCount, entry.name, LetterCase::Lower);
-        }
-
-        if (entry.isEnd())
-            break;
-        // A failing next call ends the entries: asking again could fail for ever, and classifying
-        // the previous name again would count it twice.
-        const std::optional<DirEntry> next = fs.next();
-        entry = next ? *next : DirEntry {};
+    DirectoryScan scan(dirPath);
+    ScanCall call;
+    while (!scan.isFinished()) {
+        scan.call(fs, call);
+        scan.apply(call);
     }
-    return result;
+    return scan.takeResult();
 }
 
 void DirectoryScan::sortPass(SortedListBox &list, QList<ScanName> &buffer)

@@ -5,7 +5,8 @@
 #include <QList>
 #include <QString>
 
-class FileSystem;
+#include "filesystem.h"
+
 class SortedListBox;
 
 // One slot of a scan buffer: the label shown (upper case for directories, lower case for files) and
@@ -30,12 +31,24 @@ struct ScanResult {
     ScanResult();
 };
 
+// What one step of a scan asks the file system and what it answers. The call of a step writes only
+// here, so a call that never comes back leaves the scan itself untouched.
+struct ScanCall {
+    DirEntry entry; // the entry read, or the one being classified; its buffer is reused
+    bool read = false; // the enumeration call answered
+    std::optional<int> attributes; // what the classification call answered
+};
+
 // Reads one directory into the two buffers and sorts them through the hidden sorted list.
 //
 // The enumeration's closing empty result is classified like every entry; its attribute query reads
 // the directory itself, so it lands in dirNames as an empty slot and counts in dirCount. An entry
 // whose attributes cannot be read counts as a directory. "." and ".." are passed over. A directory
 // that cannot be read yields dirCount 1, fileCount 0 and no name.
+//
+// A scan is a state that moves on in steps, each making exactly one file-system call: so the calls
+// can run on a thread of their own, and the scan can be finished without them when one does not
+// come back (failedCall()).
 class DirectoryScan {
 public:
     static constexpr int dirCapacity = 151;
@@ -43,12 +56,33 @@ public:
     static constexpr int countLimit = 32767;
     static constexpr int attributeMask = 22; // directory 16 + system 4 + hidden 2
 
+    explicit DirectoryScan(const QByteArray &dirPath);
+
+    bool isFinished() const { return m_step == Step::Done; }
+    // The one file-system call of the current step; writes only into call.
+    void call(FileSystem &fs, ScanCall &call) const;
+    // Takes the answer of the call just made and moves on to the next step.
+    void apply(ScanCall &call);
+    // The current step's call answered as failed, for a call that did not come back. Of the call
+    // left behind only the entry it was asked about is read, never what it writes.
+    ScanCall failedCall(const ScanCall &stuck) const;
+    // The buffers in the order the enumeration returned the entries.
+    ScanResult takeResult() { return std::move(m_result); }
+
     // The scan and both sort passes (directories first, then files), as every handler runs them.
     static ScanResult run(FileSystem &fs, SortedListBox &list, const QByteArray &dirPath);
 
-    // The scan alone: the buffers in the order the enumeration returned the entries.
+    // The scan alone, all its steps on this thread: the buffers in the order the enumeration
+    // returned the entries.
     static ScanResult scan(FileSystem &fs, const QByteArray &dirPath);
     // Sorts the names before the first empty slot in place; the slots from there on stay as they are.
     // Leaves these names in the list until its next pass.
     static void sortPass(SortedListBox &list, QList<ScanName> &buffer);
+
+private:
+    enum class Step { First, Classify, Next, Done };
+
+    QByteArray m_dirPath;
+    Step m_step = Step::First;
+    ScanResult m_result;
 };

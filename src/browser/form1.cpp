@@ -3,6 +3,7 @@
 
 #include "dialogs.h"
 #include "directoryscan.h"
+#include "directorywork.h"
 #include "drivelistbox.h"
 #include "imagelist.h"
 #include "listview.h"
@@ -15,6 +16,7 @@
 #include "twips.h"
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QLocale>
 
 namespace {
@@ -22,43 +24,6 @@ namespace {
 QFont formFont(bool bold = false)
 {
     return verdanaFont(8.25, bold);
-}
-
-// A short time format with the seconds after the minutes, joined by the separator the locale puts
-// before the minutes ("H.mm" becomes "H.mm.ss", "H:m" becomes "H:m:ss").
-QString withSeconds(const QString &time)
-{
-    bool quoted = false;
-    qsizetype minutesEnd = -1;
-    QChar separator = u':';
-    for (qsizetype i = 0; i < time.size(); ++i) {
-        const QChar c = time.at(i);
-        if (c == u'\'') {
-            quoted = !quoted;
-        } else if (!quoted && c == u's') {
-            return time;
-        } else if (!quoted && c == u'm' && minutesEnd < 0) {
-            if (i > 0 && time.at(i - 1).isPunct() && time.at(i - 1) != u'\'')
-                separator = time.at(i - 1);
-            minutesEnd = i;
-            while (minutesEnd < time.size() && time.at(minutesEnd) == u'm')
-                ++minutesEnd;
-        }
-    }
-    if (minutesEnd < 0)
-        return time;
-    return time.left(minutesEnd) + separator + QLatin1String("ss") + time.mid(minutesEnd);
-}
-
-// The locale's short date, always with a four-digit year, and its time with seconds.
-QString dateTimeText(const QDateTime &when)
-{
-    const QLocale locale;
-    QString date = locale.dateFormat(QLocale::ShortFormat);
-    if (!date.contains(QLatin1String("yyyy")))
-        date.replace(QLatin1String("yy"), QLatin1String("yyyy"));
-    return locale.toString(
-        when, date + QLatin1Char(' ') + withSeconds(locale.timeFormat(QLocale::ShortFormat)));
 }
 
 // The exact name at the end of a real path.
@@ -81,13 +46,16 @@ Form1::Form1(const Services &services, QWidget *parent)
     : QWidget(parent,
         Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
             | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
-    , m_fs(services.fileSystem)
+    , m_stallBound(services.stallBound)
     , m_dialogs(services.dialogs)
     , m_opener(services.opener)
 {
-    if (!m_fs) {
-        m_ownFileSystem = std::make_unique<PosixFileSystem>();
-        m_fs = m_ownFileSystem.get();
+    if (services.fileSystem) {
+        // the caller's own: shared with the directory work, never deleted here
+        m_fs = std::shared_ptr<FileSystem>(services.fileSystem, [](FileSystem *) {});
+    } else {
+        m_fs = std::make_shared<PosixFileSystem>();
+        m_ownsFileSystem = true;
     }
     if (!m_dialogs) {
         m_ownDialogs = std::make_unique<QtDialogs>(this);
@@ -240,7 +208,16 @@ void Form1::loadDrive(bool change)
     }
 
     // a drive that is not ready yields no name: the drive node stays alone
-    const ScanResult scan = root.isEmpty() ? ScanResult() : DirectoryScan::run(*m_fs, *List1, root);
+    DirectoryWork work = directoryWork();
+    ScanResult scan;
+    if (!root.isEmpty()) {
+        // the root is read off the window's thread; the sort pass goes through List1 here
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        scan = work.scan(root);
+        QGuiApplication::restoreOverrideCursor();
+        DirectoryScan::sortPass(*List1, scan.dirNames);
+        DirectoryScan::sortPass(*List1, scan.fileNames);
+    }
 
     for (int i = 0; i < scan.dirCount; ++i) {
         const bool stored = i < scan.dirNames.size();
@@ -263,7 +240,8 @@ void Form1::loadDrive(bool change)
 
     if (change)
         ListView1->listItems()->clear();
-    listFiles(scan, nodX ? nodX->root()->path() : root);
+    listFiles(work, scan, nodX ? nodX->root()->path() : root);
+    directoryWorkDone(work);
 
     if (change) {
         lock.reset();
@@ -285,23 +263,36 @@ QString Form1::freeDirectoryKey(const QString &label)
     return key;
 }
 
-void Form1::listFiles(const ScanResult &scan, const QByteArray &dirPath)
+void Form1::listFiles(DirectoryWork &work, const ScanResult &scan, const QByteArray &dirPath)
 {
-    ListItems *items = ListView1->listItems();
     const int stored = std::min<int>(scan.fileCount, int(scan.fileNames.size()));
+    // the dates and sizes are read off the window's thread, then every item goes in at once
+    const QList<FileColumns> columns = work.fileColumns(dirPath, scan.fileNames, stored);
+    QList<ListItemData> items;
+    items.reserve(stored);
+    const QString datei = QStringLiteral("datei");
     for (int i = 0; i < stored; ++i) {
         const ScanName &file = scan.fileNames[i];
         if (file.isEmpty())
             continue;
-        ListItem *item = items->add(file.label, QStringLiteral("datei"), QStringLiteral("datei"));
-        const QByteArray path = FileSystem::joinPath(dirPath, file.name);
-        item->setPath(path);
         // a date or size that cannot be read leaves its column empty
-        if (const std::optional<QDateTime> when = m_fs->fileDateTime(path))
-            item->setSubItem(1, dateTimeText(*when));
-        if (const std::optional<qint64> length = m_fs->fileLength(path))
-            item->setSubItem(2, QString::number(*length));
+        items.append({ file.label, datei, datei, { columns[i].date, columns[i].size },
+            FileSystem::joinPath(dirPath, file.name) });
     }
+    ListView1->listItems()->addAll(std::move(items));
+}
+
+DirectoryWork Form1::directoryWork() const
+{
+    return DirectoryWork(m_fs, m_stallBound);
+}
+
+void Form1::directoryWorkDone(const DirectoryWork &work)
+{
+    // A thread stuck in a call of our own file system keeps that one; the next handler reads
+    // through a fresh one rather than through an enumeration the stuck call is still inside.
+    if (work.hasStalled() && m_ownsFileSystem)
+        m_fs = std::make_shared<PosixFileSystem>();
 }
 
 void Form1::TreeView1_NodeClick(TreeNode *node)
@@ -312,7 +303,11 @@ void Form1::TreeView1_NodeClick(TreeNode *node)
         RedrawLock lock(this);
         ListView1->listItems()->clear();
         if (node->tagIs(verzeichnis) || node->tagIs(laufwerk)) {
-            const ScanResult scan = DirectoryScan::run(*m_fs, *List1, node->path());
+            // the directory is read off the window's thread; the sort pass goes through List1 here
+            DirectoryWork work = directoryWork();
+            ScanResult scan = work.scan(node->path());
+            DirectoryScan::sortPass(*List1, scan.dirNames);
+            DirectoryScan::sortPass(*List1, scan.fileNames);
             if (node->children() == 0) {
                 int childrenAdded = 0;
                 for (int i = 0; i < scan.dirCount; ++i) {
@@ -339,7 +334,8 @@ void Form1::TreeView1_NodeClick(TreeNode *node)
                     ListView1->listItems()->clear();
                 }
             }
-            listFiles(scan, node->path());
+            listFiles(work, scan, node->path());
+            directoryWorkDone(work);
         }
         setMousePointer(1);
     }

@@ -4,9 +4,13 @@
 #include <QByteArray>
 #include <QWidget>
 
+#include "boundedcall.h"
+
+#include <chrono>
 #include <memory>
 
 class Dialogs;
+class DirectoryWork;
 class DriveListBox;
 class DriveSource;
 class FileSystem;
@@ -34,6 +38,8 @@ public:
         DriveSource *drives = nullptr;
         Dialogs *dialogs = nullptr;
         ShellOpener *opener = nullptr;
+        // how long one file-system call may take before it counts as failed
+        std::chrono::milliseconds stallBound = BoundedCall::defaultBound;
     };
 
     Form1();
@@ -68,13 +74,16 @@ private:
     void ListView1_DblClick();
     void Toolbar1_ButtonClick(int index);
     void ShellOpenFile(const QString &kind, const QByteArray &path);
-    void listFiles(const ScanResult &scan, const QByteArray &dirPath);
+    void listFiles(DirectoryWork &work, const ScanResult &scan, const QByteArray &dirPath);
+    DirectoryWork directoryWork() const;
+    void directoryWorkDone(const DirectoryWork &work);
     QString freeDirectoryKey(const QString &label);
 
-    std::unique_ptr<FileSystem> m_ownFileSystem;
+    std::shared_ptr<FileSystem> m_fs; // shared with the directory work, which may outlive a handler
+    bool m_ownsFileSystem = false;
+    std::chrono::milliseconds m_stallBound;
     std::unique_ptr<Dialogs> m_ownDialogs;
     std::unique_ptr<ShellOpener> m_ownOpener;
-    FileSystem *m_fs;
     Dialogs *m_dialogs;
     ShellOpener *m_opener;
     int m_mousePointer = 0;

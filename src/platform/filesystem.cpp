@@ -7,3 +7,23 @@ QByteArray FileSystem::joinPath(const QByteArray &dir, const QByteArray &name)
         return dir + name;
     return dir + '/' + name;
 }
+
+bool FileSystem::readNext(DirEntry &entry)
+{
+    std::optional<DirEntry> next = this->next();
+    if (!next)
+        return false;
+    entry = std::move(*next);
+    return true;
+}
+
+std::optional<int> FileSystem::entryAttributes(const QByteArray &dirPath, const DirEntry &entry)
+{
+    return attributes(joinPath(dirPath, entry.name), entry.type);
+}
+
+FileInfo FileSystem::fileInfo(const QByteArray &dirPath, const QByteArray &name)
+{
+    const QByteArray path = joinPath(dirPath, name);
+    return { fileDateTime(path), fileLength(path) };
+}

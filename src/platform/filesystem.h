@@ -22,6 +22,12 @@ struct DirEntry {
     bool isEnd() const { return name.isEmpty(); }
 };
 
+// Date and size of one file, read by one query. Each part is missing on its own when it cannot be read.
+struct FileInfo {
+    std::optional<QDateTime> modified; // last modification, in local time or in UTC
+    std::optional<qint64> size; // in bytes
+};
+
 // Attribute bits of a path, as the browser's queries know them.
 enum FileAttribute : int {
     attrNormal = 0,
@@ -53,6 +59,22 @@ public:
     virtual std::optional<QDateTime> fileDateTime(const QByteArray &path) = 0;
     // Size in bytes.
     virtual std::optional<qint64> fileLength(const QByteArray &path) = 0;
+
+    // The calls below serve a caller that reads many entries and keeps few. Each has a plain default
+    // made of the calls above, so a file system that overrides nothing behaves the same.
+
+    // next(), written into entry: its name buffer is reused, so an entry costs no allocation. false
+    // where next() gives std::nullopt.
+    virtual bool readNext(DirEntry &entry);
+    // attributes() of an entry in dirPath, the directory being enumerated; the end entry (empty name)
+    // names dirPath itself. Spares the caller building a path for every entry.
+    virtual std::optional<int> entryAttributes(const QByteArray &dirPath, const DirEntry &entry);
+    // fileDateTime() and fileLength() of the file name in dirPath, from one query where the file
+    // system can.
+    virtual FileInfo fileInfo(const QByteArray &dirPath, const QByteArray &name);
+    // Whether fileInfo() may run on several threads at once, so that the calls to a far file system
+    // wait together. Every other call is made by one thread at a time.
+    virtual bool answersInParallel() const { return false; }
 
     // dir + "/" + name, without doubling the "/" after a directory that already ends in one ("/").
     static QByteArray joinPath(const QByteArray &dir, const QByteArray &name);

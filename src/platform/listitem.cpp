@@ -13,6 +13,17 @@ ListItem::ListItem(
 {
 }
 
+ListItem::ListItem(ListItems *owner, int index, ListItemData &&data)
+    : m_owner(owner)
+    , m_index(index)
+    , m_text(std::move(data.text))
+    , m_iconKey(std::move(data.iconKey))
+    , m_smallIconKey(std::move(data.smallIconKey))
+    , m_subItems { std::move(data.subItems[0]), std::move(data.subItems[1]) }
+    , m_path(std::move(data.path))
+{
+}
+
 void ListItem::setText(const QString &text)
 {
     if (m_text == text)

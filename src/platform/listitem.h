@@ -6,6 +6,15 @@
 
 class ListItems;
 
+// What a new item is made of, for adding many at once.
+struct ListItemData {
+    QString text;
+    QString iconKey;
+    QString smallIconKey;
+    QString subItems[2];
+    QByteArray path;
+};
+
 // One entry of a list view: its Text (first column), SubItems(1) and SubItems(2) (second and third
 // column), the keys of its large and small picture, and the real path of what it stands for.
 // Owned by its ListItems; the pointer stays valid until the collection is cleared or destroyed.
@@ -13,6 +22,7 @@ class ListItem {
 public:
     ListItem(ListItems *owner, int index, const QString &text, const QString &iconKey,
         const QString &smallIconKey);
+    ListItem(ListItems *owner, int index, ListItemData &&data);
 
     int index() const { return m_index; } // 1-based position in the collection
     QString text() const { return m_text; }

@@ -23,6 +23,17 @@ ListItem *ListItems::add(const QString &text, const QString &iconKey, const QStr
     return &m_items.back();
 }
 
+void ListItems::addAll(QList<ListItemData> &&items)
+{
+    if (items.isEmpty())
+        return;
+    const int first = count();
+    beginInsertRows(QModelIndex(), first, first + int(items.size()) - 1);
+    for (ListItemData &data : items)
+        m_items.emplace_back(this, count() + 1, std::move(data));
+    endInsertRows();
+}
+
 void ListItems::clear()
 {
     if (m_items.empty())

@@ -29,6 +29,9 @@ public:
     // Appends an item; never fails. The returned pointer stays valid until clear().
     ListItem *add(
         const QString &text, const QString &iconKey = QString(), const QString &smallIconKey = QString());
+    // Appends all the items with one insertion, so the views take them in at once and no item reports
+    // a change of its own.
+    void addAll(QList<ListItemData> &&items);
     void clear();
     int count() const { return int(m_items.size()); }
     ListItem *item(int index) const; // 1-based; nullptr out of range

@@ -1,9 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "posixfilesystem.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -64,6 +69,11 @@ void PosixFileSystem::close()
 std::optional<DirEntry> PosixFileSystem::first(const QByteArray &dirPath, int mask)
 {
     close();
+    {
+        // a new read: the directory may have been made anew under the same path since
+        const std::lock_guard<std::mutex> lock(m_infoMutex);
+        m_infoDirectory.reset();
+    }
     m_started = false;
     m_dirPath = dirPath;
     m_mask = mask;
@@ -71,19 +81,33 @@ std::optional<DirEntry> PosixFileSystem::first(const QByteArray &dirPath, int ma
     if (!m_dir)
         return std::nullopt;
     m_started = true;
-    return readMatching();
+    DirEntry entry;
+    if (readMatching(entry) == Read::Failed)
+        return std::nullopt;
+    return entry;
 }
 
 std::optional<DirEntry> PosixFileSystem::next()
 {
-    if (!m_started)
+    DirEntry entry;
+    if (!readNext(entry))
         return std::nullopt;
-    if (!m_dir) // exhausted
-        return DirEntry {};
-    return readMatching();
+    return entry;
 }
 
-std::optional<DirEntry> PosixFileSystem::readMatching()
+bool PosixFileSystem::readNext(DirEntry &entry)
+{
+    if (!m_started)
+        return false;
+    if (!m_dir) { // exhausted
+        entry.name.truncate(0);
+        entry.type = EntryType::Unknown;
+        return true;
+    }
+    return readMatching(entry) != Read::Failed;
+}
+
+PosixFileSystem::Read PosixFileSystem::readMatching(DirEntry &result)
 {
     constexpr int filtered = attrHidden | attrSystem | attrDirectory;
     for (;;) {
@@ -91,22 +115,99 @@ std::optional<DirEntry> PosixFileSystem::readMatching()
         const dirent *entry = readdir(m_dir);
         if (!entry) {
             if (errno != 0)
-                return std::nullopt;
+                return Read::Failed;
             close(); // every later call answers the end as well
-            return DirEntry {};
+            result.name.truncate(0);
+            result.type = EntryType::Unknown;
+            return Read::End;
         }
-        DirEntry result { QByteArray(entry->d_name), typeOf(entry->d_type) };
+        // into the buffer the caller keeps: no allocation once it is large enough
+        const qsizetype length = qsizetype(std::strlen(entry->d_name));
+        result.name.resize(length);
+        std::memcpy(result.name.data(), entry->d_name, size_t(length));
+        result.type = typeOf(entry->d_type);
         if ((m_mask & filtered) == filtered)
-            return result;
+            return Read::Entry;
         // A normal entry, or one with an attribute the mask asks for; an unreadable one is left to
         // the caller's own query.
         const std::optional<int> attributes = this->attributes(joinPath(m_dirPath, result.name), result.type);
         if (!attributes)
-            return result;
+            return Read::Entry;
         const int special = *attributes & filtered;
         if (special == 0 || (special & m_mask) != 0)
-            return result;
+            return Read::Entry;
     }
+}
+
+std::optional<int> PosixFileSystem::entryAttributes(const QByteArray &dirPath, const DirEntry &entry)
+{
+    // the end entry names the directory itself; an entry of another directory goes by its path
+    if (entry.isEnd() || !m_dir || dirPath != m_dirPath)
+        return FileSystem::entryAttributes(dirPath, entry);
+    const int hidden = isHiddenName(entry.name) ? attrHidden : 0;
+    // d_type settles most entries; stat only when the file system does not say or a link must be followed
+    switch (entry.type) {
+    case EntryType::Directory:
+        return attrDirectory | hidden;
+    case EntryType::File:
+        return attrNormal | hidden;
+    case EntryType::Unknown:
+    case EntryType::Symlink:
+        break;
+    }
+    // relative to the open directory: no path is built and the kernel walks one name
+    const int fd = dirfd(m_dir);
+    struct stat st;
+    if (fstatat(fd, entry.name.constData(), &st, 0) == 0
+        || fstatat(fd, entry.name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+        return (S_ISDIR(st.st_mode) ? attrDirectory : attrNormal) | hidden;
+    return std::nullopt;
+}
+
+// An open descriptor of a directory whose files are asked for their date and size; it closes when
+// the last thread asking through it lets go.
+struct PosixFileSystem::InfoDirectory {
+    QByteArray path;
+    int fd = -1;
+
+    ~InfoDirectory()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+std::shared_ptr<PosixFileSystem::InfoDirectory> PosixFileSystem::infoDirectory(const QByteArray &dirPath)
+{
+    {
+        const std::lock_guard<std::mutex> lock(m_infoMutex);
+        if (m_infoDirectory && m_infoDirectory->path == dirPath)
+            return m_infoDirectory;
+    }
+    // opened outside the lock: a directory on a far file system may take its time
+    auto opened = std::make_shared<InfoDirectory>();
+    opened->path = dirPath;
+    opened->fd = isUsable(dirPath) ? ::open(dirPath.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC) : -1;
+    const std::lock_guard<std::mutex> lock(m_infoMutex);
+    m_infoDirectory = opened;
+    return opened;
+}
+
+FileInfo PosixFileSystem::fileInfo(const QByteArray &dirPath, const QByteArray &name)
+{
+    // One stat gives both, relative to the directory: the kernel walks one name, not the whole path.
+    if (name.isEmpty() || name.contains('\0') || name.contains('/'))
+        return FileSystem::fileInfo(dirPath, name);
+    const std::shared_ptr<InfoDirectory> dir = infoDirectory(dirPath);
+    if (dir->fd < 0)
+        return FileSystem::fileInfo(dirPath, name);
+    struct stat st;
+    if (fstatat(dir->fd, name.constData(), &st, 0) != 0)
+        return {};
+    // in UTC: turning it into local time takes the C library's time-zone lock, which threads would
+    // queue for; whoever shows the date converts it
+    const qint64 msecs = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
+    return { QDateTime::fromMSecsSinceEpoch(msecs, Qt::UTC), qint64(st.st_size) };
 }
 
 std::optional<int> PosixFileSystem::attributes(const QByteArray &path, EntryType hint)

@@ -5,9 +5,13 @@
 
 #include <QtGlobal>
 
+#include <memory>
+#include <mutex>
+
 #include <dirent.h>
 
-// The real file system, through opendir/readdir and stat/lstat.
+// The real file system, through opendir/readdir and stat/lstat. Entries of the directory being read
+// are asked relative to its descriptor; fileInfo() keeps no state and may run on several threads.
 class PosixFileSystem : public FileSystem {
     Q_DISABLE_COPY_MOVE(PosixFileSystem)
 
@@ -21,11 +25,23 @@ public:
     std::optional<QDateTime> fileDateTime(const QByteArray &path) override;
     std::optional<qint64> fileLength(const QByteArray &path) override;
 
+    bool readNext(DirEntry &entry) override;
+    std::optional<int> entryAttributes(const QByteArray &dirPath, const DirEntry &entry) override;
+    FileInfo fileInfo(const QByteArray &dirPath, const QByteArray &name) override;
+    bool answersInParallel() const override { return true; }
+
 private:
-    std::optional<DirEntry> readMatching();
+    enum class Read { Entry, End, Failed };
+    Read readMatching(DirEntry &entry);
     void close();
 
+    struct InfoDirectory;
+    std::shared_ptr<InfoDirectory> infoDirectory(const QByteArray &dirPath);
+
     DIR *m_dir = nullptr;
+    // the directory fileInfo() asks relative to, shared by the threads that ask
+    std::mutex m_infoMutex;
+    std::shared_ptr<InfoDirectory> m_infoDirectory;
     QByteArray m_dirPath;
     int m_mask = 0;
     bool m_started = false; // first() succeeded; next() answers "" after the end until the next first()
