@@ -2,7 +2,10 @@
 #include "listview.h"
 
 #include "imagelist.h"
+#include "itemrowsaccessible.h"
+#include "labelbreak.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -10,7 +13,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
-#include <QTextLayout>
 #include <QTreeView>
 
 namespace {
@@ -20,6 +22,9 @@ constexpr int SmallIcon = 16;
 constexpr int LargeCellWidth = 76; // room for a picture and a label of two short lines
 constexpr int MinSmallCellWidth = 60;
 constexpr int MaxSmallCellWidth = 320;
+// View 1 keeps a grid of equal columns, whatever the names: a label has room for about this many
+// average characters and a longer one is elided
+constexpr int SmallIconLabelChars = 16;
 
 bool isOpenKey(const QKeyEvent *event)
 {
@@ -63,6 +68,15 @@ public:
 
     QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override { return m_cell; }
 
+    // The label as drawn in a cell of this size (the model's tooltip holds the whole name).
+    QStringList labelLines(const QString &text, const QFont &font, const QRect &cell) const
+    {
+        const QFontMetrics fm(font);
+        if (m_large)
+            return breakLabel(text, fm, cell.width() - 4, 2);
+        return { fm.elidedText(text, Qt::ElideRight, cell.width() - SmallIcon - 8) };
+    }
+
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         QStyleOptionViewItem opt = option;
@@ -83,8 +97,7 @@ public:
             const QRect pictureRect(
                 cell.left() + (cell.width() - LargeIcon) / 2, cell.top() + 2, LargeIcon, LargeIcon);
             icon.paint(painter, pictureRect, Qt::AlignCenter, selected ? QIcon::Selected : QIcon::Normal);
-            const int maxWidth = cell.width() - 4;
-            lines = wrap(text, opt.font, maxWidth, 2);
+            lines = labelLines(text, opt.font, cell);
             int width = 0;
             for (const QString &line : lines)
                 width = qMax(width, fm.horizontalAdvance(line));
@@ -96,8 +109,7 @@ public:
                 cell.left() + 1, cell.top() + (cell.height() - SmallIcon) / 2, SmallIcon, SmallIcon);
             icon.paint(painter, pictureRect, Qt::AlignCenter, selected ? QIcon::Selected : QIcon::Normal);
             const int left = pictureRect.right() + 3;
-            const int maxWidth = cell.right() - left - 4;
-            lines = QStringList { fm.elidedText(text, Qt::ElideRight, maxWidth) };
+            lines = labelLines(text, opt.font, cell);
             textRect = QRect(left, cell.top(), fm.horizontalAdvance(lines.first()) + 4, cell.height());
         }
 
@@ -125,33 +137,6 @@ public:
     }
 
 private:
-    // Breaks the label into at most maxLines lines at word boundaries, eliding the last one.
-    static QStringList wrap(const QString &text, const QFont &font, int width, int maxLines)
-    {
-        QStringList lines;
-        const QFontMetrics fm(font);
-        QTextLayout layout(text, font);
-        QTextOption option(Qt::AlignHCenter);
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        for (;;) {
-            QTextLine line = layout.createLine();
-            if (!line.isValid())
-                break;
-            line.setLineWidth(width);
-            if (lines.size() == maxLines - 1) {
-                lines.append(fm.elidedText(text.mid(line.textStart()), Qt::ElideRight, width));
-                break;
-            }
-            lines.append(text.mid(line.textStart(), line.textLength()).trimmed());
-        }
-        layout.endLayout();
-        if (lines.isEmpty())
-            lines.append(QString());
-        return lines;
-    }
-
     bool m_large = true;
     QSize m_cell = QSize(LargeCellWidth, 64);
 };
@@ -201,7 +186,82 @@ public:
 class ListView::ReportView : public OpeningView<QTreeView> {
 public:
     using OpeningView::OpeningView;
+
+protected:
+    // QTreeView numbers its accessibility events by cell, with the header row first; a screen reader
+    // counts the report's rows (see ItemRowsAccessible), so the events name the row.
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override
+    {
+        QAbstractItemView::currentChanged(current, previous);
+        viewport()->update(); // the focus frame spans the whole row
+        if (QAccessible::isActive() && current.isValid() && hasFocus()) {
+            QAccessibleEvent event(this, QAccessible::Focus);
+            event.setChild(current.row());
+            QAccessible::updateAccessibility(&event);
+        }
+    }
+    void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override
+    {
+        QAbstractItemView::selectionChanged(selected, deselected);
+        if (!QAccessible::isActive())
+            return;
+        const std::pair<const QItemSelection &, QAccessible::Event> changes[]
+            = { { selected, QAccessible::SelectionAdd }, { deselected, QAccessible::SelectionRemove } };
+        for (const auto &[selection, type] : changes) {
+            const QModelIndex index = selection.indexes().value(0);
+            if (!index.isValid())
+                continue;
+            QAccessibleEvent event(this, type);
+            event.setChild(index.row());
+            QAccessible::updateAccessibility(&event);
+        }
+    }
 };
+
+namespace {
+
+// The list as a whole holds only the view in force; the name belongs to that view, where the focus
+// is, so that it is heard once.
+class ListViewAccessible : public QAccessibleWidget {
+public:
+    explicit ListViewAccessible(ListView *list)
+        : QAccessibleWidget(list, QAccessible::Pane)
+    {
+    }
+
+    ListView *list() const { return static_cast<ListView *>(widget()); }
+
+    QString text(QAccessible::Text t) const override
+    {
+        return t == QAccessible::Name ? QString() : QAccessibleWidget::text(t);
+    }
+    int childCount() const override { return 1; }
+    QAccessibleInterface *child(int index) const override
+    {
+        return index == 0 ? QAccessible::queryAccessibleInterface(list()->currentView()) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        return child && child->object() == list()->currentView() ? 0 : -1;
+    }
+};
+
+QAccessibleInterface *listViewFactory(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("ListView"))
+        return new ListViewAccessible(static_cast<ListView *>(object));
+    auto *owner = qobject_cast<ListView *>(object ? object->parent() : nullptr);
+    if (!owner)
+        return nullptr;
+    auto *view = static_cast<QAbstractItemView *>(object);
+    if (className == QLatin1String("QListView"))
+        return new ItemRowsAccessible(view, owner, ItemRowsAccessible::NameOnly);
+    if (className == QLatin1String("QTreeView"))
+        return new ItemRowsAccessible(view, owner, ItemRowsAccessible::Columns);
+    return nullptr;
+}
+
+} // namespace
 
 ListView::ListView(QWidget *parent)
     : QStackedWidget(parent)
@@ -210,6 +270,11 @@ ListView::ListView(QWidget *parent)
     , m_iconsView(new IconsView(this))
     , m_reportView(new ReportView(this))
 {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(listViewFactory);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
     m_iconsView->setItemDelegate(new IconsDelegate(m_iconsView));
     m_reportView->setItemDelegate(new ReportDelegate(m_reportView));
     m_iconsView->setModel(m_items);
@@ -347,7 +412,7 @@ void ListView::widenGridFor(int first, int last)
     }
     if (widest != m_widestText) {
         m_widestText = widest;
-        if (m_view == lvwSmallIcon || m_view == lvwList)
+        if (m_view == lvwList)
             updateGrid();
     }
 }
@@ -359,8 +424,9 @@ void ListView::updateGrid()
     if (m_view == lvwIcon) {
         cell = QSize(LargeCellWidth, 2 + LargeIcon + 3 + 2 * fm.lineSpacing() + 6);
     } else {
-        const int width
-            = qBound(MinSmallCellWidth, 1 + SmallIcon + 3 + m_widestText + 4 + 8, MaxSmallCellWidth);
+        // the list's columns follow the longest name; the small icons keep their grid
+        const int label = m_view == lvwSmallIcon ? SmallIconLabelChars * fm.averageCharWidth() : m_widestText;
+        const int width = qBound(MinSmallCellWidth, 1 + SmallIcon + 3 + label + 4 + 8, MaxSmallCellWidth);
         cell = QSize(width, qMax(SmallIcon + 2, fm.height() + 2));
     }
     if (m_iconsView->gridSize() == cell)

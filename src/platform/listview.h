@@ -13,9 +13,13 @@ class QListView;
 class QTreeView;
 
 // List view with the four classic views over one item collection: 0 large icons (32-pixel picture,
-// text below, on a grid), 1 small icons (16-pixel picture, text beside, in rows left to right), 2 list
-// (small-icon items in columns, top to bottom), 3 report (a row per item under the column headers).
+// text below in at most two lines broken at word boundaries first, on a grid), 1 small icons (16-pixel
+// picture, text beside, in rows left to right on a grid of equal columns), 2 list (small-icon items in
+// columns as wide as the longest name, top to bottom), 3 report (a row per item under the column
+// headers). The tooltip of an item holds its whole name, however short its label.
 // Switching the view keeps the items, their order, the selection and the current item.
+// Screen readers see one list item per item in every view (a report row reads its name, then each
+// other column with its header); the list takes the accessible name given to this widget.
 class ListView : public QStackedWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ListView)
@@ -80,5 +84,5 @@ private:
     ImageList *m_smallIcons = nullptr;
     QPersistentModelIndex m_dblClickIndex;
     int m_view = lvwIcon;
-    int m_widestText = 0; // pixels, over all items; sets the cell width of views 1 and 2
+    int m_widestText = 0; // pixels, over all items; sets the column width of view 2
 };

@@ -4,8 +4,12 @@
 #include "imagelist.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QListView>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 #include <QTreeView>
 
 class TstListView : public QObject {
@@ -46,6 +50,12 @@ private Q_SLOTS:
     void doubleClickOnEmptyAreaNamesNoItem();
     void returnOpensTheSelectedItem();
     void clearForgetsTheDoubleClickedItem();
+    void smallIconsKeepTheirGridWithALongName();
+    void cutLabelShowsTheWholeNameAsTooltip_data();
+    void cutLabelShowsTheWholeNameAsTooltip();
+    void screenReaderFindsOneItemPerFile_data();
+    void screenReaderFindsOneItemPerFile();
+    void screenReaderFollowsSelectionAndItemsAnew();
 };
 
 void TstListView::addViewRows()
@@ -272,6 +282,123 @@ void TstListView::clearForgetsTheDoubleClickedItem()
     items()->add("new.txt", "datei", "datei");
     items()->add("other.txt", "datei", "datei");
     QCOMPARE(m_view->dblClickItem(), nullptr);
+}
+
+static const QString longName = QStringLiteral("ein_sehr_langer_dateiname_der_nicht_in_die_spalte_passt.txt");
+
+void TstListView::smallIconsKeepTheirGridWithALongName()
+{
+    m_view->setView(ListView::lvwSmallIcon);
+    auto *icons = qobject_cast<QListView *>(m_view->currentView());
+    QVERIFY(icons);
+    const QSize grid = icons->gridSize();
+    items()->add(longName, "datei", "datei");
+    QCOMPARE(icons->gridSize(), grid);
+    QVERIFY(grid.width() < icons->fontMetrics().horizontalAdvance(longName));
+    // still rows of several columns: the second item stands beside the first, not under it
+    const QRect first = m_view->itemRect(items()->item(1));
+    QTRY_VERIFY(!m_view->itemRect(items()->item(4)).isEmpty());
+    const QRect second = m_view->itemRect(items()->item(2));
+    QCOMPARE(second.top(), first.top());
+    QVERIFY(second.left() >= first.right());
+
+    // the list's columns, in contrast, take the longest name (up to a bound)
+    m_view->setView(ListView::lvwList);
+    QVERIFY(icons->gridSize().width() > grid.width());
+}
+
+void TstListView::cutLabelShowsTheWholeNameAsTooltip_data()
+{
+    QTest::addColumn<int>("view");
+    QTest::newRow("large icons") << 0;
+    QTest::newRow("small icons") << 1;
+    QTest::newRow("list") << 2;
+}
+
+void TstListView::cutLabelShowsTheWholeNameAsTooltip()
+{
+    QFETCH(int, view);
+    ListItem *item = items()->add(longName, "datei", "datei");
+    m_view->setView(view);
+    const QPoint pos = centreOf(item);
+    QHelpEvent help(QEvent::ToolTip, pos, viewport()->mapToGlobal(pos));
+    QCoreApplication::sendEvent(viewport(), &help);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), longName);
+    QToolTip::hideText();
+}
+
+void TstListView::screenReaderFindsOneItemPerFile_data()
+{
+    addViewRows();
+}
+
+void TstListView::screenReaderFindsOneItemPerFile()
+{
+    QFETCH(int, view);
+    m_view->setAccessibleName(QStringLiteral("Dateiliste"));
+    items()->add(longName, "datei", "datei");
+    m_view->setView(view);
+    // the list control holds the view in force only; that view carries the name
+    QAccessibleInterface *outer = QAccessible::queryAccessibleInterface(m_view.get());
+    QVERIFY(outer);
+    QCOMPARE(outer->childCount(), 1);
+    QAccessibleInterface *list = outer->child(0);
+    QVERIFY(list);
+    QCOMPARE(list->object(), m_view->currentView());
+    QCOMPARE(list->role(), QAccessible::List);
+    QCOMPARE(list->text(QAccessible::Name), QStringLiteral("Dateiliste"));
+    QCOMPARE(list->parent(), outer);
+    QCOMPARE(outer->indexOfChild(list), 0);
+
+    // one item per file, whatever the columns
+    QCOMPARE(list->childCount(), 4);
+    const QStringList names = view == ListView::lvwReport
+        ? QStringList { QStringLiteral("b.txt, Datum: 01.02.2024 10:11:12, Größe: 100"),
+              QStringLiteral("a.txt, Datum: 01.02.2024 10:11:12, Größe: 200"),
+              QStringLiteral("c.txt, Datum: 01.02.2024 10:11:12, Größe: 300"),
+              // empty columns are left out
+              longName }
+        : QStringList { "b.txt", "a.txt", "c.txt", longName };
+    for (int row = 0; row < 4; ++row) {
+        QAccessibleInterface *item = list->child(row);
+        QVERIFY(item);
+        QCOMPARE(item->role(), QAccessible::ListItem);
+        QCOMPARE(item->text(QAccessible::Name), names.at(row));
+        QCOMPARE(item->parent(), list);
+        QCOMPARE(list->indexOfChild(item), row);
+        QCOMPARE(list->child(row), item);
+    }
+    // the item's place on the screen is where the user sees it
+    const ListItem *second = items()->item(2);
+    const QPoint centre = centreOf(second);
+    QAccessibleInterface *item = list->child(1);
+    QVERIFY(item->rect().contains(viewport()->mapToGlobal(centre)));
+    const QPoint global = viewport()->mapToGlobal(centre);
+    QCOMPARE(list->childAt(global.x(), global.y()), item);
+}
+
+void TstListView::screenReaderFollowsSelectionAndItemsAnew()
+{
+    m_view->setView(ListView::lvwReport);
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(m_view->currentView());
+    QAccessibleInterface *third = list->child(2);
+    QVERIFY(!third->state().selected);
+    // the item's one action selects it, as a click does
+    QVERIFY(third->actionInterface());
+    third->actionInterface()->doAction(QAccessibleActionInterface::setFocusAction());
+    QCOMPARE(m_view->selectedItem(), items()->item(3));
+    QVERIFY(third->state().selected);
+    QTRY_VERIFY(third->state().focused);
+    QCOMPARE(list->focusChild(), third);
+
+    // a new filling gives new items
+    items()->clear();
+    QCOMPARE(list->childCount(), 0);
+    items()->add("neu.txt", "datei", "datei");
+    QCOMPARE(list->childCount(), 1);
+    QCOMPARE(list->child(0)->text(QAccessible::Name), QStringLiteral("neu.txt"));
+    QVERIFY(list->child(0)->isValid());
 }
 
 QTEST_MAIN(TstListView)
