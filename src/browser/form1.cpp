@@ -194,7 +194,7 @@ void Form1::loadDrive(bool change)
 
     // the drive is its mount point; every file-system call goes by its exact bytes
     const QString drive = Drive1->drive();
-    const QByteArray root = QFile::encodeName(drive);
+    const QByteArray root = Drive1->driveRoot();
 
     keyCounter = 1;
     // "A" and the number with the blank a non-negative number gets: "A 1"

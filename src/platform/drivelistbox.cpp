@@ -1,9 +1,67 @@
 // SPDX-License-Identifier: MIT
 #include "drivelistbox.h"
 
+#include "readablename.h"
 #include "storagedrivesource.h"
 
-#include <QDir>
+#include <QTimer>
+
+#include <cerrno>
+#include <unistd.h>
+
+namespace {
+
+// The current directory's exact bytes (QDir would decode them).
+QByteArray currentDirectory()
+{
+    QByteArray buffer(4096, '\0');
+    while (!::getcwd(buffer.data(), size_t(buffer.size()))) {
+        if (errno != ERANGE || buffer.size() > (1 << 20))
+            return {};
+        buffer.resize(buffer.size() * 2);
+    }
+    return QByteArray(buffer.constData());
+}
+
+// path without empty and "." steps, ".." taking the step before it, no trailing "/" but on "/".
+QByteArray cleanPath(const QByteArray &path)
+{
+    QList<QByteArray> steps;
+    for (const QByteArray &step : path.split('/')) {
+        if (step.isEmpty() || step == ".")
+            continue;
+        if (step == ".." && !steps.isEmpty() && steps.constLast() != "..")
+            steps.removeLast();
+        else if (step != ".." || !path.startsWith('/'))
+            steps.append(step);
+    }
+    QByteArray clean = path.startsWith('/') ? QByteArray("/") : QByteArray();
+    clean += steps.join('/');
+    return clean;
+}
+
+bool holds(const QByteArray &root, const QByteArray &path)
+{
+    return path == root || path.startsWith(root.endsWith('/') ? root : root + '/');
+}
+
+// The entry of drives holding path: the longest root that contains it; -1 for none.
+qsizetype holderOf(const QList<Drive> &drives, const QByteArray &path)
+{
+    const QByteArray clean = cleanPath(path);
+    qsizetype best = -1;
+    qsizetype bestLength = -1;
+    for (qsizetype i = 0; i < drives.size(); ++i) {
+        const QByteArray root = cleanPath(drives.at(i).rootBytes());
+        if (holds(root, clean) && root.size() > bestLength) {
+            best = i;
+            bestLength = root.size();
+        }
+    }
+    return best;
+}
+
+} // namespace
 
 DriveListBox::DriveListBox(QWidget *parent)
     : DriveListBox(nullptr, parent)
@@ -18,8 +76,12 @@ DriveListBox::DriveListBox(DriveSource *source, QWidget *parent)
     setEditable(false);
     setInsertPolicy(QComboBox::NoInsert);
     connect(this, &QComboBox::activated, this, &DriveListBox::onActivated);
-    refresh();
-    setDrive(QDir::currentPath());
+    // the window opens on the drive of the current directory: the one volume worth waiting for
+    const QByteArray here = currentDirectory();
+    reload(here);
+    if (!setDriveRoot(here))
+        setCurrentIndex(m_drives.isEmpty() ? -1 : 0);
+    m_lastIndex = currentIndex();
 }
 
 DriveListBox::~DriveListBox() = default;
@@ -34,19 +96,104 @@ void DriveListBox::setDriveSource(DriveSource *source)
 
 void DriveListBox::refresh()
 {
-    const QString current = drive();
-    m_drives = m_source->drives();
+    const QByteArray current = driveRoot();
+    reload(current);
+    qsizetype index = -1;
+    for (qsizetype i = 0; i < m_drives.size() && index < 0; ++i) {
+        if (m_drives.at(i).rootBytes() == current)
+            index = i;
+    }
+    {
+        const QSignalBlocker blocker(this);
+        setCurrentIndex(index >= 0 ? int(index) : (m_drives.isEmpty() ? -1 : 0));
+    }
+    m_lastIndex = currentIndex();
+}
+
+// Lists the drives that need no asking, asks all others at once and waits (within its bound) for the
+// answer of the one holding the path given, if it has to be asked. The current entry is left to the
+// caller.
+void DriveListBox::reload(const QByteArray &holding)
+{
+    ++m_generation; // answers to an earlier refresh are passed over
+    m_pending.clear();
+    m_unsettled = 0;
+    m_drives.clear();
+    m_ranks.clear();
     {
         const QSignalBlocker blocker(this);
         clear();
-        for (const Drive &d : std::as_const(m_drives))
-            addItem(entryText(d));
-        int index = -1;
-        for (int i = 0; i < m_drives.size(); ++i) {
-            if (m_drives.at(i).rootPath == current)
-                index = i;
+    }
+
+    const QList<Drive> candidates = m_source->drives();
+    const std::chrono::milliseconds bound = m_source->probeBound();
+    qsizetype waitFor = -1;
+    const qsizetype holder = holding.isEmpty() ? -1 : holderOf(candidates, holding);
+    for (qsizetype i = 0; i < candidates.size(); ++i) {
+        const Drive &drive = candidates.at(i);
+        ReadinessProbe probe = m_source->readinessProbe(drive);
+        if (!probe) {
+            insertDrive(drive, int(i));
+            continue;
         }
-        setCurrentIndex(index >= 0 ? index : (m_drives.isEmpty() ? -1 : 0));
+        // every volume is asked on a thread of its own, so one stalled volume holds up no other
+        const qsizetype index = m_pending.size();
+        m_pending.append(
+            { drive, int(i), BoundedTask<bool>::start([probe = std::move(probe)](const BoundedTaskState &) {
+                 return probe();
+             }) });
+        ++m_unsettled;
+        const quint64 generation = m_generation;
+        m_pending.at(index).call->whenDone(this, [this, generation, index] { settle(generation, index); });
+        // the bound of each volume's readiness: past it the volume counts as not ready
+        QTimer::singleShot(
+            bound, Qt::PreciseTimer, this, [this, generation, index] { settle(generation, index); });
+        if (i == holder)
+            waitFor = index;
+    }
+    if (waitFor >= 0) {
+        // the one wait on the GUI thread: user input is held, painting and the other answers go on
+        const std::shared_ptr<BoundedTask<bool>::State> call = m_pending.at(waitFor).call;
+        call->wait(QDeadlineTimer(bound));
+        settle(m_generation, waitFor);
+    }
+    if (m_unsettled == 0)
+        Q_EMIT completed();
+}
+
+// The answer of a volume asked, or its bound passed: a ready volume joins the list at its place.
+void DriveListBox::settle(quint64 generation, qsizetype pending)
+{
+    if (generation != m_generation || pending >= m_pending.size() || m_pending.at(pending).settled)
+        return;
+    Pending &p = m_pending[pending];
+    p.settled = true;
+    --m_unsettled;
+    const bool answered = p.call->isDone();
+    if (!answered)
+        p.call->abandon();
+    if (answered && p.call->answer().value_or(false))
+        insertDrive(p.drive, p.rank);
+    if (m_unsettled == 0)
+        Q_EMIT completed();
+}
+
+// Puts drive at its place in the source's order; the current entry stays current and no Change is
+// raised.
+void DriveListBox::insertDrive(const Drive &drive, int rank)
+{
+    qsizetype at = 0;
+    while (at < m_ranks.size() && m_ranks.at(at) < rank)
+        ++at;
+    m_drives.insert(at, drive);
+    m_ranks.insert(at, rank);
+    const int current = currentIndex();
+    {
+        const QSignalBlocker blocker(this);
+        insertItem(int(at), entryText(drive));
+        // a list that had no current entry keeps none: it shows no drive it has not loaded
+        if (current < 0)
+            setCurrentIndex(-1);
     }
     m_lastIndex = currentIndex();
 }
@@ -56,6 +203,12 @@ QString DriveListBox::drive() const
     return driveAt(currentIndex()).rootPath;
 }
 
+QByteArray DriveListBox::driveRoot() const
+{
+    const int index = currentIndex();
+    return index >= 0 && index < m_drives.size() ? m_drives.at(index).rootBytes() : QByteArray();
+}
+
 Drive DriveListBox::driveAt(int index) const
 {
     return index >= 0 && index < m_drives.size() ? m_drives.at(index) : Drive();
@@ -63,33 +216,28 @@ Drive DriveListBox::driveAt(int index) const
 
 bool DriveListBox::setDrive(const QString &path)
 {
-    const QString clean = QDir::cleanPath(path);
-    int best = -1;
-    qsizetype bestLength = -1;
-    for (int i = 0; i < m_drives.size(); ++i) {
-        const QString root = QDir::cleanPath(m_drives.at(i).rootPath);
-        const bool holds = clean == root
-            || clean.startsWith(root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/'));
-        if (holds && root.size() > bestLength) {
-            best = i;
-            bestLength = root.size();
-        }
-    }
+    return setDriveRoot(QFile::encodeName(path));
+}
+
+bool DriveListBox::setDriveRoot(const QByteArray &path)
+{
+    const qsizetype best = holderOf(m_drives, path);
     if (best < 0)
         return false;
     {
         const QSignalBlocker blocker(this);
-        setCurrentIndex(best);
+        setCurrentIndex(int(best));
     }
-    m_lastIndex = best;
+    m_lastIndex = int(best);
     return true;
 }
 
 QString DriveListBox::entryText(const Drive &drive)
 {
+    const QString root = readableLabel(drive.rootPath);
     if (drive.name.isEmpty())
-        return drive.rootPath;
-    return drive.rootPath + QStringLiteral(" [") + drive.name + QLatin1Char(']');
+        return root;
+    return root + QStringLiteral(" [") + readableLabel(drive.name) + QLatin1Char(']');
 }
 
 void DriveListBox::onActivated(int index)

@@ -1,13 +1,18 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "boundedwait.h"
 #include "drivesource.h"
 
 #include <QComboBox>
 #include <memory>
 
-// Drop-down list of drives. An entry reads as the mount point, followed by " [volume name]" when the
-// volume has a name. Change is raised only when the user picks a different entry.
+// Drop-down list of drives. An entry reads as the mount point's label, followed by " [volume name]"
+// when the volume has a name; the calls use the mount point's exact bytes. Only ready drives are
+// listed. Whether a volume is ready is asked off the GUI thread, every volume at once, each within its
+// bound: a volume that has not answered by then counts as not ready. The list waits (within that
+// bound) only for the volume it opens on; the others join it as their answers arrive. Change is raised
+// only when the user picks a different entry.
 class DriveListBox : public QComboBox {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DriveListBox)
@@ -26,27 +31,49 @@ public:
     void setDriveSource(DriveSource *source);
     DriveSource *driveSource() const { return m_source; }
 
-    // Re-reads the drives; keeps the current one when it is still there, else selects the first.
-    // Raises no Change.
+    // Re-reads the drives; keeps the current one when it is still there (waiting within its bound for
+    // its answer), else selects the first. Drives still being asked join later, in order, without
+    // moving the current entry. Raises no Change.
     void refresh();
+    // Whether every volume the last refresh asked has answered or run out of its bound.
+    bool isComplete() const { return m_unsettled == 0; }
 
-    // Root path of the current entry; "" when the list is empty.
+    // Label of the current entry's mount point; "" when the list has no current entry.
     QString drive() const;
+    // The exact bytes of the current entry's mount point; empty when there is none.
+    QByteArray driveRoot() const;
     Drive driveAt(int index) const; // 0-based entry
     // Selects the entry of the volume holding path (the longest root that contains it); false, and
     // nothing changed, when no entry does. Raises no Change.
     bool setDrive(const QString &path);
+    bool setDriveRoot(const QByteArray &path);
 
     static QString entryText(const Drive &drive);
 
 Q_SIGNALS:
     void Change();
+    // The last volume the refresh asked has answered or run out of its bound.
+    void completed();
 
 private:
+    struct Pending {
+        Drive drive;
+        int rank; // place in the source's order
+        std::shared_ptr<BoundedTask<bool>::State> call;
+        bool settled = false;
+    };
+
+    void reload(const QByteArray &holding);
+    void settle(quint64 generation, qsizetype pending);
+    void insertDrive(const Drive &drive, int rank);
     void onActivated(int index);
 
     std::unique_ptr<DriveSource> m_storage; // the mounted volumes
     DriveSource *m_source;
-    QList<Drive> m_drives;
+    QList<Drive> m_drives; // the entries, in their order
+    QList<int> m_ranks; // the source's order of each entry
+    QList<Pending> m_pending; // the volumes the last refresh asked
+    quint64 m_generation = 0;
+    int m_unsettled = 0;
     int m_lastIndex = -1;
 };

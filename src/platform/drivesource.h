@@ -1,18 +1,41 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "boundedwait.h"
+
+#include <QFile>
 #include <QList>
 #include <QString>
 
+#include <chrono>
+#include <functional>
+
 // A mounted volume as the drive list shows it.
 struct Drive {
-    QString rootPath; // mount point, e.g. "/" or "/media/stick"
+    QString rootPath; // the mount point's label, e.g. "/" or "/media/stick"
     QString name; // volume name, may be empty
+    QByteArray root = {}; // the mount point's exact bytes; empty for the local encoding of rootPath
+
+    // What every call is given: the exact bytes of the mount point.
+    QByteArray rootBytes() const { return root.isEmpty() ? QFile::encodeName(rootPath) : root; }
 };
+
+// Asks one volume whether it answers; it may wait as long as the volume does. It holds copies of
+// all it needs, since it runs on a thread of its own that may come back after its caller gave up.
+using ReadinessProbe = std::function<bool()>;
 
 // Where the drive list takes its volumes from; tests give their own.
 class DriveSource {
 public:
     virtual ~DriveSource() = default;
+    // The volumes that may be listed, without asking any of them a thing.
     virtual QList<Drive> drives() const = 0;
+    // How to learn whether drive is ready to be listed; an empty probe when it is ready as it is.
+    virtual ReadinessProbe readinessProbe(const Drive &drive) const
+    {
+        Q_UNUSED(drive);
+        return {};
+    }
+    // How long a probe may take before its drive counts as not ready.
+    virtual std::chrono::milliseconds probeBound() const { return fileSystemBound; }
 };

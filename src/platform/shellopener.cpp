@@ -57,9 +57,35 @@ int launchFailure(const GError *error)
 
 } // namespace
 
+ShellOpener::ShellOpener()
+    : ShellOpener(launchWithDefaultApplication)
+{
+}
+
+ShellOpener::ShellOpener(Launch launch, std::chrono::milliseconds bound)
+    : m_launch(std::move(launch))
+    , m_bound(bound)
+{
+}
+
 int ShellOpener::open(const QByteArray &path, const QByteArray &directory)
 {
     // A NUL would cut the name short and name some other file.
+    if (path.isEmpty() || path.contains('\0'))
+        return FileNotFound;
+    if (directory.contains('\0'))
+        return PathNotFound;
+    // the bound of an open: the content-type lookup and the launch together
+    const std::optional<int> result
+        = BoundedTask<int>::run([launch = m_launch, path, directory](
+                                    const BoundedTaskState &task) { return launch(path, directory, task); },
+            m_bound);
+    return result.value_or(TimedOut);
+}
+
+int ShellOpener::launchWithDefaultApplication(
+    const QByteArray &path, const QByteArray &directory, const BoundedTaskState &task)
+{
     if (path.isEmpty() || path.contains('\0'))
         return FileNotFound;
     if (directory.contains('\0'))
@@ -92,6 +118,10 @@ int ShellOpener::open(const QByteArray &path, const QByteArray &directory)
     if (!app)
         return NoAssociation;
 
+    // the window gave up on this open: starting the program now would surprise the user
+    if (task.isAbandoned())
+        return ShellOpener::TimedOut;
+
     g_autoptr(GAppLaunchContext) context = g_app_launch_context_new();
     gboolean started = FALSE;
     if (G_IS_DESKTOP_APP_INFO(app)) {
@@ -113,5 +143,5 @@ int ShellOpener::open(const QByteArray &path, const QByteArray &directory)
         files.data = file;
         started = g_app_info_launch(app, &files, context, &error);
     }
-    return started ? Started : launchFailure(error);
+    return started ? ShellOpener::Started : launchFailure(error);
 }

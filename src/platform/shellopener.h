@@ -1,7 +1,12 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "boundedwait.h"
+
 #include <QByteArray>
+
+#include <chrono>
+#include <functional>
 
 // Opens a file with the default application of its content type, the way a desktop's "Open" does.
 // Paths are raw file-system bytes, never re-encoded, so any name the file system holds can be opened.
@@ -15,6 +20,8 @@
 //   OutOfMemory (8)      the application could not be started for lack of memory
 //   BadFormat (11)       the application's program is not executable
 //   AssociationInvalid (27)  the association exists but its launcher failed otherwise
+//   TimedOut (28)        the file system did not answer within the bound: the file could not be
+//                        examined or the program not started in time; nothing is started later
 // Everything above 32 is success, everything up to 32 a failure.
 class ShellOpener {
 public:
@@ -25,11 +32,22 @@ public:
         OutOfMemory = 8,
         BadFormat = 11,
         AssociationInvalid = 27,
+        TimedOut = 28,
         NoAssociation = 31,
         Started = 42,
     };
 
-    ShellOpener() = default;
+    // Everything of an open that may wait on a file system: finding the content type reads the file,
+    // the launch may start a program that lies on it. It runs on a thread of its own with copies of
+    // the path and the directory; task says whether the caller gave up waiting, and a launch that
+    // learns so before it starts the program starts nothing.
+    using Launch = std::function<int(
+        const QByteArray &path, const QByteArray &directory, const BoundedTaskState &task)>;
+
+    // Opens through the desktop's default applications, within fileSystemBound.
+    ShellOpener();
+    // Opens through launch, within bound (tests give a launch of their own).
+    explicit ShellOpener(Launch launch, std::chrono::milliseconds bound = fileSystemBound);
     virtual ~ShellOpener() = default;
     Q_DISABLE_COPY_MOVE(ShellOpener)
 
@@ -40,5 +58,18 @@ public:
     // (%f, %F) or URIs (%u, %U); only an entry with X-GIO-NoFuse=true gets the file:// URI instead. The
     // path is never parsed by a shell. Applications started through D-Bus activation choose their own
     // working directory.
+    //
+    // The caller waits at most the bound, in a local event loop that goes on painting and holds user
+    // input until the open is over (BoundedTaskState::wait); an open that has not come back by then is
+    // TimedOut, and its thread, when it comes back, touches nothing but its own copies.
     virtual int open(const QByteArray &path, const QByteArray &directory);
+
+    // The desktop's way: the file's content type from GIO, then its default application. It waits
+    // as long as the file system does.
+    static int launchWithDefaultApplication(
+        const QByteArray &path, const QByteArray &directory, const BoundedTaskState &task);
+
+private:
+    Launch m_launch;
+    std::chrono::milliseconds m_bound;
 };

@@ -1,7 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "storagedrivesource.h"
 
-#include <QStorageInfo>
+#include "readablename.h"
+#include "volumeprobe.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QHash>
 
 #include <algorithm>
 
@@ -37,35 +43,77 @@ const char *const pseudoTypes[] = {
     "fuse.lxcfs",
 };
 
-bool isUnder(const QString &path, const QString &root)
+bool isUnder(const QByteArray &path, const char *root)
 {
-    return path == root || path.startsWith(root + QLatin1Char('/'));
+    return path == root || (path.startsWith(root) && path.at(qsizetype(qstrlen(root))) == '/');
+}
+
+// udev names a label's odd bytes "\x20" in /dev/disk/by-label.
+QByteArray undoHexEscapes(const QByteArray &name)
+{
+    QByteArray out;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        bool ok = false;
+        if (name.at(i) == '\\' && i + 3 < name.size() && name.at(i + 1) == 'x') {
+            const int value = name.mid(i + 2, 2).toInt(&ok, 16);
+            if (ok) {
+                out.append(char(value));
+                i += 3;
+                continue;
+            }
+        }
+        out.append(name.at(i));
+    }
+    return out;
+}
+
+// Volume names by device, as udev lists them; only /dev is read, never a volume.
+QHash<QByteArray, QString> volumeNames()
+{
+    QHash<QByteArray, QString> names;
+    QDirIterator it(QStringLiteral("/dev/disk/by-label"), QDir::Files | QDir::System);
+    while (it.hasNext()) {
+        it.next();
+        const QString device = it.fileInfo().canonicalFilePath();
+        if (!device.isEmpty())
+            names.insert(QFile::encodeName(device),
+                readableLabelOfBytes(undoHexEscapes(QFile::encodeName(it.fileName()))));
+    }
+    return names;
 }
 
 } // namespace
 
-bool StorageDriveSource::isDrive(const QByteArray &fileSystemType, const QString &rootPath)
+StorageDriveSource::StorageDriveSource(
+    const MountTable &table, Answers answers, std::chrono::milliseconds bound)
+    : m_table(table)
+    , m_answers(answers ? std::move(answers) : Answers(volumeAnswers))
+    , m_bound(bound)
+{
+}
+
+bool StorageDriveSource::isDrive(const QByteArray &fileSystemType, const QByteArray &mountPoint)
 {
     const QByteArray type = fileSystemType.toLower();
-    if (type.isEmpty() || rootPath.isEmpty())
+    if (type.isEmpty() || mountPoint.isEmpty())
         return false;
     for (const char *pseudo : pseudoTypes) {
         if (type == pseudo)
             return false;
     }
-    if (rootPath == QLatin1String("/"))
+    if (mountPoint == "/")
         return true; // whatever holds the root (an overlay in a container) is the first drive
     // the kernel's and the session's own trees, but removable media that udisks mounts under /run/media
-    if (isUnder(rootPath, QStringLiteral("/proc")) || isUnder(rootPath, QStringLiteral("/sys"))
-        || isUnder(rootPath, QStringLiteral("/dev"))
-        || (isUnder(rootPath, QStringLiteral("/run")) && !isUnder(rootPath, QStringLiteral("/run/media"))))
+    if (isUnder(mountPoint, "/proc") || isUnder(mountPoint, "/sys") || isUnder(mountPoint, "/dev")
+        || isUnder(mountPoint, "/var/run") || isUnder(mountPoint, "/var/lock")
+        || (isUnder(mountPoint, "/run") && !isUnder(mountPoint, "/run/media")))
         return false;
     // memory file systems hold no files of the user's unless mounted where volumes go
     if (type == "tmpfs")
-        return isUnder(rootPath, QStringLiteral("/media")) || isUnder(rootPath, QStringLiteral("/mnt"));
+        return isUnder(mountPoint, "/media") || isUnder(mountPoint, "/mnt");
     if (type == "overlay")
         return false;
-    if (type == "squashfs" && isUnder(rootPath, QStringLiteral("/snap")))
+    if (type == "squashfs" && isUnder(mountPoint, "/snap"))
         return false;
     return true;
 }
@@ -73,28 +121,44 @@ bool StorageDriveSource::isDrive(const QByteArray &fileSystemType, const QString
 void StorageDriveSource::sortDrives(QList<Drive> &drives)
 {
     std::stable_sort(drives.begin(), drives.end(), [](const Drive &a, const Drive &b) {
-        const bool aRoot = a.rootPath == QLatin1String("/");
-        const bool bRoot = b.rootPath == QLatin1String("/");
-        if (aRoot != bRoot)
-            return aRoot;
-        return a.rootPath < b.rootPath;
+        const QByteArray aRoot = a.rootBytes();
+        const QByteArray bRoot = b.rootBytes();
+        if ((aRoot == "/") != (bRoot == "/"))
+            return aRoot == "/";
+        return aRoot < bRoot;
     });
 }
 
 QList<Drive> StorageDriveSource::drives() const
 {
+    const std::optional<QList<MountEntry>> table = m_table.entries();
+    if (!table)
+        return {};
+    // a point mounted over twice lists once, as the volume mounted last, the one seen there
+    QList<MountEntry> visible;
+    for (const MountEntry &entry : *table) {
+        visible.removeIf([&](const MountEntry &e) { return e.mountPoint == entry.mountPoint; });
+        visible.append(entry);
+    }
+    const QHash<QByteArray, QString> names = volumeNames();
     QList<Drive> result;
-    QStringList seen;
-    const QList<QStorageInfo> volumes = QStorageInfo::mountedVolumes();
-    for (const QStorageInfo &volume : volumes) {
-        if (!volume.isValid() || !volume.isReady())
+    for (const MountEntry &entry : std::as_const(visible)) {
+        if (!isDrive(entry.type, entry.mountPoint))
             continue;
-        const QString root = volume.rootPath();
-        if (!isDrive(volume.fileSystemType(), root) || seen.contains(root))
-            continue; // a mount point mounted over twice lists once
-        seen.append(root);
-        result.append({ root, volume.name() });
+        QString name;
+        if (entry.source.startsWith("/dev/")) {
+            const QByteArray device
+                = QFile::encodeName(QFileInfo(QFile::decodeName(entry.source)).canonicalFilePath());
+            name = names.value(device.isEmpty() ? entry.source : device);
+        }
+        result.append({ readableLabelOfBytes(entry.mountPoint), name, entry.mountPoint });
     }
     sortDrives(result);
     return result;
+}
+
+ReadinessProbe StorageDriveSource::readinessProbe(const Drive &drive) const
+{
+    // copies only: the probe may outlive this source
+    return [answers = m_answers, root = drive.rootBytes()] { return answers(root); };
 }

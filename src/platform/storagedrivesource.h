@@ -2,17 +2,33 @@
 #pragma once
 
 #include "drivesource.h"
+#include "mounttable.h"
 
 #include <QByteArray>
 
 // The mounted volumes that hold real file systems (no proc, sysfs, cgroup, devpts and the like),
-// ready and valid, "/" first and the others by mount point.
+// "/" first and the others by mount point. The list comes from the mount table alone; whether a
+// volume is ready (statvfs answers) is its probe's question, which the drive list asks off the GUI
+// thread.
 class StorageDriveSource : public DriveSource {
 public:
+    // How a volume is asked whether it answers; it runs on a thread of its own.
+    using Answers = std::function<bool(const QByteArray &mountPoint)>;
+
+    explicit StorageDriveSource(const MountTable &table = MountTable(), Answers answers = {},
+        std::chrono::milliseconds bound = fileSystemBound);
+
     QList<Drive> drives() const override;
+    ReadinessProbe readinessProbe(const Drive &drive) const override;
+    std::chrono::milliseconds probeBound() const override { return m_bound; }
 
     // Whether a volume of this file-system type mounted there counts as a drive.
-    static bool isDrive(const QByteArray &fileSystemType, const QString &rootPath);
-    // "/" first, then by mount point.
+    static bool isDrive(const QByteArray &fileSystemType, const QByteArray &mountPoint);
+    // "/" first, then by the mount point's bytes.
     static void sortDrives(QList<Drive> &drives);
+
+private:
+    MountTable m_table;
+    Answers m_answers;
+    std::chrono::milliseconds m_bound;
 };

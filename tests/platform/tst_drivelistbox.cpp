@@ -1,0 +1,287 @@
+// SPDX-License-Identifier: MIT
+#include "drivelistbox.h"
+#include "fakedrivesource.h"
+#include "readablename.h"
+#include "stallingdrivesource.h"
+
+#include <QAbstractItemView>
+#include <QScopeGuard>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace std::chrono_literals;
+
+// The drive list over sources of the test's own: its entries, its current entry, when it raises
+// Change, and how it lists volumes that answer late or never.
+class TstDriveListBox : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void entryReadsAsLabelAndVolumeName_data();
+    void entryReadsAsLabelAndVolumeName();
+    void refreshKeepsTheCurrentDriveElseTakesTheFirst();
+    void changeOnlyWhenTheUserPicksAnotherEntry();
+    void selectsTheDriveHoldingAPathByItsBytes_data();
+    void selectsTheDriveHoldingAPathByItsBytes();
+    void opensOnTheDriveOfTheCurrentDirectoryByItsBytes();
+    void asksEveryVolumeAtOnceAndListsAnswersInOrder();
+    void waitsForTheStartUpVolumeAlone();
+    void leavesOutAStartUpVolumeThatDoesNotAnswer();
+
+private:
+    static QStringList entries(const QComboBox &box)
+    {
+        QStringList texts;
+        for (int i = 0; i < box.count(); ++i)
+            texts.append(box.itemText(i));
+        return texts;
+    }
+    static Drive drive(const QByteArray &root, const QString &name = {})
+    {
+        return { readableLabelOfBytes(root), name, root };
+    }
+};
+
+// Runs the test body with its current directory at dir, and back where it was afterwards.
+class CurrentDirectory {
+public:
+    explicit CurrentDirectory(const QByteArray &dir)
+        : m_saved(getcwd(nullptr, 0))
+    {
+        m_ok = ::chdir(dir.constData()) == 0;
+    }
+    ~CurrentDirectory()
+    {
+        if (m_saved && ::chdir(m_saved) != 0)
+            qWarning("cannot go back to %s", m_saved);
+        free(m_saved);
+    }
+    Q_DISABLE_COPY_MOVE(CurrentDirectory)
+    bool ok() const { return m_ok; }
+
+private:
+    char *m_saved;
+    bool m_ok = false;
+};
+
+void TstDriveListBox::entryReadsAsLabelAndVolumeName_data()
+{
+    QTest::addColumn<QString>("rootPath");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("no name") << u"/media/stick"_qs << QString() << u"/media/stick"_qs;
+    QTest::newRow("with name") << u"/media/stick"_qs << u"Urlaub"_qs << u"/media/stick [Urlaub]"_qs;
+    QTest::newRow("label already readable") << u"/mnt/caf\\xE9"_qs << QString() << u"/mnt/caf\\xE9"_qs;
+    QTest::newRow("controls in the name") << u"/mnt/x"_qs << u"A\u202EB\n"_qs << u"/mnt/x [A\\u202EB␊]"_qs;
+    QTest::newRow("controls in the root") << u"/mnt/\u202Ex"_qs << QString() << u"/mnt/\\u202Ex"_qs;
+}
+
+void TstDriveListBox::entryReadsAsLabelAndVolumeName()
+{
+    QFETCH(QString, rootPath);
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QCOMPARE(DriveListBox::entryText({ rootPath, name }), text);
+}
+
+void TstDriveListBox::refreshKeepsTheCurrentDriveElseTakesTheFirst()
+{
+    FakeDriveSource source;
+    source.list = { drive("/a"), drive("/b", u"Zwei"_qs), drive("/c") };
+    DriveListBox box(&source, nullptr);
+    QSignalSpy changes(&box, &DriveListBox::Change);
+    QCOMPARE(entries(box), (QStringList { u"/a"_qs, u"/b [Zwei]"_qs, u"/c"_qs }));
+    QVERIFY(box.isComplete());
+    QVERIFY(box.setDriveRoot("/b"));
+    QCOMPARE(box.drive(), u"/b"_qs);
+
+    source.list = { drive("/c"), drive("/b", u"Zwei"_qs) };
+    box.refresh();
+    QCOMPARE(entries(box), (QStringList { u"/c"_qs, u"/b [Zwei]"_qs }));
+    QCOMPARE(box.driveRoot(), QByteArray("/b"));
+
+    source.list = { drive("/d"), drive("/c") };
+    box.refresh();
+    QCOMPARE(box.driveRoot(), QByteArray("/d"));
+
+    source.list.clear();
+    box.refresh();
+    QCOMPARE(box.count(), 0);
+    QCOMPARE(box.driveRoot(), QByteArray());
+    QCOMPARE(box.drive(), QString());
+    QCOMPARE(changes.count(), 0);
+}
+
+void TstDriveListBox::changeOnlyWhenTheUserPicksAnotherEntry()
+{
+    FakeDriveSource source;
+    source.list = { drive("/a"), drive("/b"), drive("/c") };
+    DriveListBox box(&source, nullptr);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QSignalSpy changes(&box, &DriveListBox::Change);
+    box.setFocus();
+
+    QTest::keyClick(&box, Qt::Key_Down);
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(box.driveRoot(), QByteArray("/b"));
+
+    // picking the entry that is current already from the open list changes nothing
+    box.showPopup();
+    QTRY_VERIFY(box.view()->isVisible());
+    QTest::keyClick(box.view(), Qt::Key_Return);
+    QTRY_VERIFY(!box.view()->isVisible());
+    QCOMPARE(changes.count(), 1);
+
+    box.setDriveRoot("/c/deep/dir");
+    QCOMPARE(changes.count(), 1);
+    QTest::keyClick(&box, Qt::Key_Up);
+    QCOMPARE(changes.count(), 2);
+    QCOMPARE(box.driveRoot(), QByteArray("/b"));
+}
+
+void TstDriveListBox::selectsTheDriveHoldingAPathByItsBytes_data()
+{
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<QByteArray>("root"); // empty: no drive holds it
+
+    QTest::newRow("root itself") << QByteArray("/") << QByteArray("/");
+    QTest::newRow("longest root wins") << QByteArray("/mnt/data/x") << QByteArray("/mnt/data");
+    QTest::newRow("a name that only begins like a root") << QByteArray("/mnt/database") << QByteArray("/");
+    QTest::newRow("not UTF-8, first") << QByteArray("/mnt/caf\xe9/x") << QByteArray("/mnt/caf\xe9");
+    QTest::newRow("not UTF-8, second") << QByteArray("/mnt/caf\xe8/x") << QByteArray("/mnt/caf\xe8");
+    QTest::newRow("doubled slashes, dots, trailing slash")
+        << QByteArray("//mnt/./data/../data/") << QByteArray("/mnt/data");
+    QTest::newRow("relative path") << QByteArray("mnt/data") << QByteArray();
+}
+
+void TstDriveListBox::selectsTheDriveHoldingAPathByItsBytes()
+{
+    QFETCH(QByteArray, path);
+    QFETCH(QByteArray, root);
+    FakeDriveSource source;
+    // decoded, both odd roots read "/mnt/caf\uFFFD"
+    source.list
+        = { drive("/"), drive("/mnt/caf\xe8"), drive("/mnt/caf\xe9"), drive("/mnt/data"), drive("/z") };
+    DriveListBox box(&source, nullptr);
+    QVERIFY(box.setDriveRoot("/z"));
+
+    QCOMPARE(box.setDriveRoot(path), !root.isEmpty());
+    QCOMPARE(box.driveRoot(), root.isEmpty() ? QByteArray("/z") : root);
+}
+
+void TstDriveListBox::opensOnTheDriveOfTheCurrentDirectoryByItsBytes()
+{
+    QTemporaryDir tmp;
+    const QByteArray base = QFile::encodeName(tmp.path());
+    const QByteArray first = base + "/caf\xe8";
+    const QByteArray second = base + "/caf\xe9";
+    QCOMPARE(::mkdir(first.constData(), 0700), 0);
+    QCOMPARE(::mkdir(second.constData(), 0700), 0);
+    // QTemporaryDir cannot name them
+    const auto removeThem = qScopeGuard([&] {
+        ::rmdir(first.constData());
+        ::rmdir(second.constData());
+    });
+    {
+        const CurrentDirectory here(second);
+        QVERIFY(here.ok());
+        FakeDriveSource source;
+        source.list = { drive("/"), drive(base), drive(first), drive(second) };
+        DriveListBox box(&source, nullptr);
+        QCOMPARE(box.driveRoot(), second);
+        QCOMPARE(box.currentText(), QFile::decodeName(base) + u"/caf\\xE9"_qs);
+    }
+}
+
+void TstDriveListBox::asksEveryVolumeAtOnceAndListsAnswersInOrder()
+{
+    StallingDriveSource source;
+    source.list = { drive("/a"), drive("/b"), drive("/c"), drive("/d") };
+    const std::shared_ptr<Gate> never = source.stall("/b");
+    const std::shared_ptr<Gate> late = source.stall("/c");
+    DriveListBox box(&source, nullptr);
+    QSignalSpy changes(&box, &DriveListBox::Change);
+    QSignalSpy completed(&box, &DriveListBox::completed);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+
+    // the ready volumes are there while two others have not answered; all were asked at once
+    QTRY_COMPARE(entries(box), (QStringList { u"/a"_qs, u"/d"_qs }));
+    QTRY_VERIFY(never->arrived() == 1 && late->arrived() == 1);
+    QVERIFY(!box.isComplete());
+
+    box.setFocus();
+    QTest::keyClick(&box, Qt::Key_End);
+    QCOMPARE(box.driveRoot(), QByteArray("/d"));
+    QCOMPARE(changes.count(), 1);
+
+    // a late answer joins at its place; the current entry stays, and no Change
+    late->open(true);
+    QTRY_COMPARE(entries(box), (QStringList { u"/a"_qs, u"/c"_qs, u"/d"_qs }));
+    QCOMPARE(box.driveRoot(), QByteArray("/d"));
+    QCOMPARE(changes.count(), 1);
+
+    // the volume that never answered is left out once its bound has passed
+    QTRY_VERIFY(box.isComplete());
+    QCOMPARE(completed.count(), 1);
+    QCOMPARE(entries(box), (QStringList { u"/a"_qs, u"/c"_qs, u"/d"_qs }));
+
+    // and an answer after the bound changes nothing
+    never->open(true);
+    never->waitPassed(1);
+    QCoreApplication::processEvents();
+    QCOMPARE(entries(box), (QStringList { u"/a"_qs, u"/c"_qs, u"/d"_qs }));
+    QCOMPARE(changes.count(), 1);
+}
+
+void TstDriveListBox::waitsForTheStartUpVolumeAlone()
+{
+    QTemporaryDir tmp;
+    const QByteArray start = QFile::encodeName(tmp.path());
+    const CurrentDirectory here(start);
+    QVERIFY(here.ok());
+    StallingDriveSource source;
+    source.bound = 1h; // a wait for any other volume would outlast the test
+    source.list = { drive("/"), drive(start), drive("/stalled") };
+    source.stall("/stalled");
+    // the start-up volume answers only when the GUI thread runs events during the wait
+    const std::shared_ptr<Gate> startGate = source.stall(start);
+    QTimer::singleShot(0, this, [startGate] { startGate->open(true); });
+
+    auto box = std::make_unique<DriveListBox>(&source, nullptr);
+    QCOMPARE(box->driveRoot(), start);
+    QVERIFY(!box->isComplete());
+    // gone while a volume has still not answered; its thread comes back later to nothing of it
+    box.reset();
+    source.gates.value("/stalled")->open(true);
+    source.gates.value("/stalled")->waitPassed(1);
+    QCoreApplication::processEvents();
+}
+
+void TstDriveListBox::leavesOutAStartUpVolumeThatDoesNotAnswer()
+{
+    QTemporaryDir tmp;
+    const QByteArray start = QFile::encodeName(tmp.path());
+    const CurrentDirectory here(start);
+    QVERIFY(here.ok());
+    StallingDriveSource source;
+    source.bound = 200ms;
+    source.list = { drive("/"), drive(start) };
+    source.unasked = { "/" };
+    source.stall(start);
+
+    DriveListBox box(&source, nullptr);
+    // the bound passed during the construction: not ready, so not listed, and the first is current
+    QCOMPARE(entries(box), QStringList { u"/"_qs });
+    QCOMPARE(box.driveRoot(), QByteArray("/"));
+    QVERIFY(box.isComplete());
+}
+
+QTEST_MAIN(TstDriveListBox)
+#include "tst_drivelistbox.moc"
