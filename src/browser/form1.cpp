@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "form1.h"
 
+#include "accessiblelabel.h"
+#include "accessiblewindow.h"
 #include "dialogs.h"
 #include "directoryscan.h"
 #include "directorywork.h"
@@ -18,6 +20,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QLocale>
+#include <QToolButton>
 
 namespace {
 
@@ -88,6 +91,8 @@ void Form1::createControls(DriveSource *drives)
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(
         QStringLiteral("TreeView/ListView Control zur Darstellung von Verzeichnis/Dateistrukturen"));
+    // a frame named by its caption for screen readers, and a German name for every control
+    setAccessibleWindow(this);
     setFixedSize(px(11160), px(9495));
     // the client area's place on the screen, not the frame's
     setGeometry(twipsRect(1395, 1515, 11160, 9495));
@@ -113,6 +118,7 @@ void Form1::createControls(DriveSource *drives)
     TreeView1->setFont(formFont());
     TreeView1->setImageList(ImageList1);
     TreeView1->setPathSeparator(QStringLiteral("\\"));
+    TreeView1->setAccessibleName(QStringLiteral("Verzeichnisbaum"));
     // pictures and plus/minus signs, so that every directory can be opened with the mouse
     TreeView1->setStyle(7);
     TreeView1->setLineStyle(TreeView::tvwRootLines);
@@ -132,11 +138,13 @@ void Form1::createControls(DriveSource *drives)
     Drive1->setObjectName(QStringLiteral("Drive1"));
     Drive1->setGeometry(twipsRect(120, 80, 4335, 315));
     Drive1->setFont(formFont(true));
+    setAccessibleLabel(Drive1, QStringLiteral("Laufwerk"));
 
     ListView1 = new ListView(this);
     ListView1->setObjectName(QStringLiteral("ListView1"));
     ListView1->setGeometry(twipsRect(4560, 75, 6135, 9300));
     ListView1->setFont(formFont());
+    ListView1->setAccessibleName(QStringLiteral("Dateiliste"));
     ListView1->setIcons(ImageList2);
     ListView1->setSmallIcons(ImageList1);
     ListView1->columnHeaders()->add(QStringLiteral("Dateiname"), px(2800));
@@ -147,10 +155,19 @@ void Form1::createControls(DriveSource *drives)
     Toolbar1 = new Toolbar(this);
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
     Toolbar1->setImageList(ImageList1);
-    Toolbar1->addButton(QStringLiteral("listprop1"), QStringLiteral("view_1"));
-    Toolbar1->addButton(QStringLiteral("listprop2"), QStringLiteral("view_2"));
-    Toolbar1->addButton(QStringLiteral("listprop3"), QStringLiteral("view_3"));
-    Toolbar1->addButton(QStringLiteral("listprop4"), QStringLiteral("view_4"));
+    Toolbar1->setAccessibleName(QStringLiteral("Ansicht"));
+    // no caption and no tooltip; what a button selects is its accessible name
+    const struct {
+        const char *key;
+        const char *image;
+        const char *name;
+    } buttons[] = { { "listprop1", "view_1", "Ansicht: Große Symbole" },
+        { "listprop2", "view_2", "Ansicht: Kleine Symbole" }, { "listprop3", "view_3", "Ansicht: Liste" },
+        { "listprop4", "view_4", "Ansicht: Details" } };
+    for (const auto &b : buttons) {
+        const int index = Toolbar1->addButton(QString::fromLatin1(b.key), QString::fromLatin1(b.image));
+        Toolbar1->button(index)->setAccessibleName(QString::fromUtf8(b.name));
+    }
     // docked at the right edge over the full client height
     Toolbar1->setGeometry(width() - px(420), 0, px(420), height());
     Toolbar1->setChecked(ListView1->view() + 1);
