@@ -15,6 +15,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <functional>
+
 class TstTutorialWindow : public QObject {
     Q_OBJECT
 
@@ -28,6 +30,8 @@ private:
     void clickButton(QAbstractButton *button);
     int visiblePanel() const; // -1 when none, -2 when more than one
     QStringList keysInIndexOrder() const;
+    // A key pressed on whatever has the keyboard focus, as the user presses it.
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
 private Q_SLOTS:
     void init();
@@ -51,6 +55,7 @@ private Q_SLOTS:
     void renameDemo();
     void renameDemoBeforeAnyClickDoesNothing();
     void infoLabelShowsThreeCentredLines();
+    void everyFunctionByKeyboardAlone();
 };
 
 void TstTutorialWindow::init()
@@ -85,6 +90,13 @@ void TstTutorialWindow::clickButton(QAbstractButton *button)
 {
     QVERIFY(button->isVisible());
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
+}
+
+void TstTutorialWindow::press(Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY(focus);
+    QTest::keyClick(focus, key, modifiers);
 }
 
 int TstTutorialWindow::visiblePanel() const
@@ -503,6 +515,104 @@ void TstTutorialWindow::infoLabelShowsThreeCentredLines()
     QCOMPARE(m_form->Label1->wrappedLines(m_form->Label1->contentsRect().width()),
         QStringList({ QStringLiteral("TreeView Control"), QStringLiteral("Beschreibung der Funktionen"),
             QStringLiteral("Februar 1999") }));
+}
+
+// One full path without the mouse: a topic, every option panel, the insertion and the rename
+// demonstrations, in the tab order tree, text, the panel's selected button, command button.
+void TstTutorialWindow::everyFunctionByKeyboardAlone()
+{
+    TreeView *tree = m_form->TreeView1;
+    QTRY_VERIFY(tree->hasFocus());
+    QVERIFY(!tree->selectedItem());
+    const auto focus = [] { return QApplication::focusWidget(); };
+
+    // nothing is selected at start: the first Down selects the root, which SingleSel opens
+    press(Qt::Key_Down);
+    QCOMPARE(tree->selectedItem(), node(QStringLiteral("OBERBEGRIFF")));
+    press(Qt::Key_Down);
+    QCOMPARE(tree->selectedItem(), node(QStringLiteral("THEMA01")));
+
+    struct Panel {
+        const char *topic;
+        OptionButtonArray *array;
+        int start; // the button selected at start, where Tab lands
+        Qt::Key key; // the arrow that chooses the other button
+        int chosen;
+        std::function<bool()> applied; // the choice shows on the tree
+    };
+    TreeNodes *nodes = tree->Nodes();
+    const QList<Panel> panels = {
+        { "THEMA01_01", m_form->Option1, 7, Qt::Key_Up, 6, [&] { return tree->style() == 6; } },
+        { "THEMA01_02", m_form->Option2, 0, Qt::Key_Right, 1, [&] { return tree->lineStyle() == 1; } },
+        { "THEMA01_03", m_form->Option3, 1, Qt::Key_Left, 0, [&] { return tree->labelEdit() == 0; } },
+        { "THEMA01_04", m_form->Option5, 0, Qt::Key_Down, 1, [&] { return !tree->singleSel(); } },
+        { "THEMA01_05", m_form->Option4, 1, Qt::Key_Up, 0, [&] { return tree->hideSelection(); } },
+        { "THEMA01_06", m_form->Option6, 0, Qt::Key_Right, 1, [&] { return !tree->hotTracking(); } },
+        { "THEMA01_07", m_form->Option7, 1, Qt::Key_Up, 0,
+            [&] { return nodes->item(QStringLiteral("THEMA01_01"))->image() == u"text"; } },
+    };
+    const auto opposite = [](Qt::Key key) {
+        switch (key) {
+        case Qt::Key_Up:
+            return Qt::Key_Down;
+        case Qt::Key_Down:
+            return Qt::Key_Up;
+        case Qt::Key_Left:
+            return Qt::Key_Right;
+        default:
+            return Qt::Key_Left;
+        }
+    };
+    for (const Panel &panel : panels) {
+        const QString topic = QString::fromLatin1(panel.topic);
+        press(Qt::Key_Down);
+        QCOMPARE(tree->selectedItem(), node(topic));
+        QCOMPARE(m_form->Text1->text(), topicText(topic));
+        const int frame = visiblePanel();
+        QCOMPARE(frame, *topicPanel(topic));
+        // Tab: the text, then the selected button of the panel, not its first one
+        press(Qt::Key_Tab);
+        QTRY_COMPARE(focus(), static_cast<QWidget *>(m_form->Text1));
+        press(Qt::Key_Tab);
+        QTRY_COMPARE(focus(), static_cast<QWidget *>(panel.array->item(panel.start)));
+        // an arrow chooses: the focused button is the setting in force
+        press(panel.key);
+        QCOMPARE(focus(), static_cast<QWidget *>(panel.array->item(panel.chosen)));
+        QCOMPARE(panel.array->value(), panel.chosen);
+        QVERIFY2(panel.applied(), panel.topic);
+        // the opposite arrow puts the start value back, and Shift+Tab twice returns to the tree
+        press(opposite(panel.key));
+        QCOMPARE(panel.array->value(), panel.start);
+        QVERIFY2(!panel.applied(), panel.topic);
+        QCOMPARE(visiblePanel(), frame);
+        press(Qt::Key_Tab, Qt::ShiftModifier);
+        press(Qt::Key_Tab, Qt::ShiftModifier);
+        QTRY_VERIFY(tree->hasFocus());
+    }
+
+    // the insertion demonstration: Tab past text and panel to the command button, Space presses it
+    press(Qt::Key_Tab);
+    press(Qt::Key_Tab);
+    press(Qt::Key_Tab);
+    QTRY_COMPARE(focus(), static_cast<QWidget *>(m_form->Command1));
+    press(Qt::Key_Space);
+    QCOMPARE(m_dialogs->messagePrompts(), insertionDemoMessages());
+    QCOMPARE(m_form->Text1->text(), insertionDemoText());
+    QCOMPARE(nodes->count(), 18);
+
+    // the rename demonstration: type-ahead reaches the node, Return acts as the double-click
+    press(Qt::Key_Tab);
+    QTRY_VERIFY(tree->hasFocus());
+    QTest::keyClicks(tree, QStringLiteral("Bitte"));
+    QCOMPARE(tree->selectedItem(), node(QStringLiteral("THEMA04")));
+    QCOMPARE(int(m_form->id), 18);
+    m_dialogs->answers = { QStringLiteral("Neues Thema") };
+    press(Qt::Key_Return);
+    QCOMPARE(m_dialogs->calls.size(), 9);
+    QCOMPARE(m_dialogs->calls.last().kind, ScriptedDialogs::Call::Input);
+    QCOMPARE(node(QStringLiteral("THEMA04"))->text(), QStringLiteral("Neues Thema"));
+    QCOMPARE(m_form->Text1->text(), renameDemoText());
+    QCOMPARE(visiblePanel(), -1);
 }
 
 QTEST_MAIN(TstTutorialWindow)
