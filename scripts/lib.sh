@@ -9,9 +9,14 @@ packages=(cmake g++ make pkg-config qt6-base-dev libglib2.0-dev libgl-dev fonts-
 # scripts/test-package: the validators, the package tools and a virtual X server with a window manager
 packages+=(desktop-file-utils appstream lintian dpkg-dev file xvfb x11-utils openbox)
 
+# only scripts/bench needs these: the slow file system, callgrind and the tools it is timed against
+bench_packages=(libfuse3-dev fuse3 valgrind libglib2.0-bin findutils coreutils)
+
+# ensure_packages [NAME...]: the names given, else the build's packages
 ensure_packages() {
-  local missing=() p
-  for p in "${packages[@]}"; do
+  local wanted=("$@") missing=() p
+  [ ${#wanted[@]} -gt 0 ] || wanted=("${packages[@]}")
+  for p in "${wanted[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0

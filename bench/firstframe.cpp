@@ -1,0 +1,71 @@
+// SPDX-License-Identifier: MIT
+// Linked into a program's own main() for the start-up benchmark: as soon as the application exists it
+// watches for the first paint of a window; when that frame has been painted and handed to the screen
+// it writes one line to standard output and ends the process:
+//
+//   firstframe <CLOCK_MONOTONIC ns> <window width> <window height> <VmRSS KiB> <VmHWM KiB>
+//
+// The caller notes the same clock before it starts the process, so loading, fonts and everything the
+// program does before its first frame count as they do for a user.
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFile>
+#include <QWidget>
+
+#include <cstdio>
+#include <ctime>
+#include <unistd.h>
+
+namespace {
+
+long statusKiB(const QByteArray &status, const char *field)
+{
+    const qsizetype at = status.indexOf(field);
+    if (at < 0)
+        return -1;
+    return status.mid(at + qstrlen(field)).trimmed().split(' ').value(0).toLong();
+}
+
+class FirstFrameProbe : public QObject {
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Paint || m_seen || !watched->isWidgetType())
+            return false;
+        QWidget *window = static_cast<QWidget *>(watched);
+        if (!window->isWindow())
+            return false;
+        m_seen = true;
+        // every widget of the frame is painted in this same pass, and the pass ends with the flush:
+        // a queued call runs right after it
+        QMetaObject::invokeMethod(
+            this, [window] { report(window->size()); }, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    static void report(const QSize &size)
+    {
+        timespec now {};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        QFile file(QStringLiteral("/proc/self/status"));
+        const QByteArray status = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        printf("firstframe %lld %d %d %ld %ld\n", (long long)now.tv_sec * 1000000000LL + now.tv_nsec,
+            size.width(), size.height(), statusKiB(status, "VmRSS:"), statusKiB(status, "VmHWM:"));
+        fflush(stdout);
+        _exit(0);
+    }
+
+    bool m_seen = false;
+};
+
+void installProbe()
+{
+    auto *probe = new FirstFrameProbe;
+    probe->moveToThread(QCoreApplication::instance()->thread());
+    QCoreApplication::instance()->installEventFilter(probe);
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(installProbe)

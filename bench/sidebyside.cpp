@@ -1,0 +1,588 @@
+// SPDX-License-Identifier: MIT
+// The browser side by side with the command-line tools, in one run and one table.
+//
+//   bench_sidebyside run BASE [--rounds N] [--slow mounted|REASON] [--valgrind PATH]
+//       times ls -U1, find, gio list and a click in dorvane on the trees that bench_fixtures made
+//       under BASE, start-up of both programs against an empty window, memory and the longest
+//       stall of the event loop, and prints the table
+//   bench_sidebyside click DRIVE DIR [--callgrind]
+//       one fresh dorvane window on the drive DRIVE (offscreen): a warm-up click on the node W,
+//       then the measured click on the node DIR; prints one line of figures
+//
+// Every figure is a median over the rounds; each round runs the peers of a row one after the other,
+// and a figure's ratio is taken to its peer of the same round. Caches are warm for all: a warm-up
+// round that is not counted comes first, and the page cache is never dropped.
+#include "drivesource.h"
+#include "form1.h"
+#include "listitems.h"
+#include "listview.h"
+#include "treenode.h"
+#include "treenodes.h"
+#include "treeview.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTest>
+#include <QTimer>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_ZERO_STATS
+#define CALLGRIND_DUMP_STATS_AT(name)
+#endif
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace {
+
+// ---- the click, in a process of its own
+
+class OneDrive : public DriveSource {
+public:
+    explicit OneDrive(const QString &root)
+        : m_root(root)
+    {
+    }
+    QList<Drive> drives() const override { return { Drive { m_root, QString() } }; }
+
+private:
+    QString m_root;
+};
+
+long statusKiB(const char *field)
+{
+    QFile file(QStringLiteral("/proc/self/status"));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray status = file.readAll();
+    const qsizetype at = status.indexOf(field);
+    if (at < 0)
+        return -1;
+    return status.mid(at + qstrlen(field)).trimmed().split(' ').value(0).toLong();
+}
+
+TreeNode *nodeByText(Form1 &form, const QString &text)
+{
+    TreeNodes *nodes = form.TreeView1->Nodes();
+    for (int i = 1; i <= nodes->count(); ++i)
+        if (nodes->item(i)->text() == text)
+            return nodes->item(i);
+    return nullptr;
+}
+
+// Opens the node's parents with their plus/minus boxes, as a user does, and brings it into view.
+bool showNode(Form1 &form, TreeNode *node)
+{
+    TreeView *tree = form.TreeView1;
+    if (TreeNode *parent = node->parent()) {
+        if (!showNode(form, parent))
+            return false;
+        if (!parent->isExpanded()) {
+            const QRect box = tree->buttonRect(parent);
+            if (box.isEmpty())
+                return false;
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, box.center());
+        }
+    }
+    tree->scrollTo(tree->Nodes()->indexOf(node));
+    return QTest::qWaitFor([&] { return !tree->labelRect(node).isEmpty(); });
+}
+
+// Runs until the handler has restored the arrow pointer: then it has returned with the list filled.
+void waitForHandler(Form1 &form)
+{
+    QElapsedTimer limit;
+    limit.start();
+    while (form.mousePointer() != 1 && limit.elapsed() < 600000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+}
+
+int clickMain(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    const bool callgrind = args.contains(QStringLiteral("--callgrind"));
+    OneDrive drive(args.value(2));
+    Form1::Services services;
+    services.drives = &drive;
+    Form1 form(services);
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form))
+        return 1;
+
+    TreeNode *warm = nodeByText(form, QStringLiteral("W"));
+    if (!warm || !showNode(form, warm)) {
+        fprintf(stderr, "bench_sidebyside: no node W under %s\n", qPrintable(args.value(2)));
+        return 1;
+    }
+    QTest::mouseClick(
+        form.TreeView1->viewport(), Qt::LeftButton, {}, form.TreeView1->labelRect(warm).center());
+    waitForHandler(form);
+    QCoreApplication::processEvents();
+    form.setMousePointer(0);
+
+    TreeNode *target = nodeByText(form, args.value(3).toUpper());
+    if (!target || !showNode(form, target)) {
+        fprintf(stderr, "bench_sidebyside: no node %s\n", qPrintable(args.value(3).toUpper()));
+        return 1;
+    }
+    const QPoint at = form.TreeView1->labelRect(target).center();
+    QCoreApplication::processEvents();
+
+    // a 1 ms timer on the window's thread: the longest gap between its ticks is the longest time
+    // the window could neither paint nor answer the desktop
+    QElapsedTimer clock;
+    qint64 lastTick = 0;
+    qint64 longestGap = 0;
+    QTimer ticker;
+    ticker.setTimerType(Qt::PreciseTimer);
+    ticker.setInterval(1);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        longestGap = std::max(longestGap, now - lastTick);
+        lastTick = now;
+    });
+    if (!callgrind)
+        ticker.start();
+
+    CALLGRIND_ZERO_STATS;
+    clock.start();
+    QTest::mouseClick(form.TreeView1->viewport(), Qt::LeftButton, {}, at);
+    waitForHandler(form);
+    const qint64 took = clock.nsecsElapsed();
+    CALLGRIND_DUMP_STATS_AT("click");
+    ticker.stop();
+    longestGap = std::max(longestGap, took - lastTick);
+
+    printf("click %.3f stall %.3f items %d rss %ld hwm %ld\n", took / 1e6, longestGap / 1e6,
+        form.ListView1->listItems()->count(), statusKiB("VmRSS:"), statusKiB("VmHWM:"));
+    fflush(stdout);
+    // the window's teardown is not part of any figure
+    _exit(form.mousePointer() == 1 ? 0 : 1);
+}
+
+// ---- the run
+
+double nowMs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+struct Outcome {
+    bool ok = false;
+    double wallMs = 0;
+    double startMs = 0; // the monotonic clock when the process was started
+    std::string out;
+};
+
+// Starts argv as it is (no shell) and waits for it; its output is kept or thrown away.
+Outcome runProcess(const std::vector<std::string> &argv, bool keepOutput, bool quiet = false)
+{
+    Outcome outcome;
+    std::vector<char *> args;
+    for (const std::string &arg : argv)
+        args.push_back(const_cast<char *>(arg.c_str()));
+    args.push_back(nullptr);
+
+    int pipeFds[2] = { -1, -1 };
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (keepOutput && pipe2(pipeFds, O_CLOEXEC) == 0)
+        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+    else
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    if (quiet)
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+
+    pid_t pid = 0;
+    outcome.startMs = nowMs();
+    const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (pipeFds[1] >= 0)
+        close(pipeFds[1]);
+    if (spawned != 0) {
+        if (pipeFds[0] >= 0)
+            close(pipeFds[0]);
+        fprintf(stderr, "bench_sidebyside: cannot start %s: %s\n", args[0], strerror(spawned));
+        return outcome;
+    }
+    if (pipeFds[0] >= 0) {
+        char buffer[4096];
+        ssize_t n;
+        while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0)
+            outcome.out.append(buffer, size_t(n));
+        close(pipeFds[0]);
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
+    outcome.wallMs = nowMs() - outcome.startMs;
+    outcome.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (!outcome.ok)
+        fprintf(stderr, "bench_sidebyside: %s ended with status %d\n", args[0], status);
+    return outcome;
+}
+
+// "key value key value ..." after a leading word
+std::map<std::string, double> fields(const std::string &line)
+{
+    std::map<std::string, double> result;
+    std::vector<std::string> words;
+    size_t start = 0;
+    while (start < line.size()) {
+        const size_t end = line.find_first_of(" \n", start);
+        const size_t stop = end == std::string::npos ? line.size() : end;
+        if (stop > start)
+            words.push_back(line.substr(start, stop - start));
+        start = stop + 1;
+    }
+    for (size_t i = 0; i + 1 < words.size(); i += 2)
+        result[words[i]] = atof(words[i + 1].c_str());
+    return result;
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+std::string ms(double value)
+{
+    char text[32];
+    snprintf(text, sizeof text, value < 10 ? "%.2f ms" : value < 100 ? "%.1f ms" : "%.0f ms", value);
+    return text;
+}
+
+std::string ratio(double value)
+{
+    char text[32];
+    snprintf(text, sizeof text, "%.2f×", value);
+    return text;
+}
+
+struct Series {
+    std::vector<double> values;
+    std::vector<double> ratios;
+    bool failed = false;
+    void add(const Outcome &o, double value, double peer)
+    {
+        if (!o.ok) {
+            failed = true;
+            return;
+        }
+        values.push_back(value);
+        if (peer > 0)
+            ratios.push_back(value / peer);
+    }
+    std::string cell(bool withRatio = true) const
+    {
+        if (failed || values.empty())
+            return "failed";
+        std::string text = ms(median(values));
+        if (withRatio && !ratios.empty())
+            text += " (" + ratio(median(ratios)) + ")";
+        return text;
+    }
+};
+
+struct Row {
+    Row(std::string t, std::string p, std::string d, std::string n, bool s = false)
+        : title(std::move(t))
+        , path(std::move(p))
+        , nodeDrive(std::move(d))
+        , nodeName(std::move(n))
+        , slow(s)
+    {
+    }
+    std::string title;
+    std::string path;
+    std::string nodeDrive;
+    std::string nodeName;
+    bool slow = false;
+    Series ls, find, gio, click, stall, rss, hwm, items;
+};
+
+std::string selfDir()
+{
+    char path[4096];
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0)
+        return ".";
+    path[n] = '\0';
+    std::string dir(path);
+    return dir.substr(0, dir.rfind('/'));
+}
+
+// The total instruction count of the dump that a bench mode made at its "click" trigger, or of the
+// whole run when there is none.
+std::optional<double> callgrindIr(const std::string &prefix)
+{
+    std::optional<double> whole;
+    for (const char *suffix : { ".1", "" }) {
+        FILE *file = fopen((prefix + suffix).c_str(), "r");
+        if (!file)
+            continue;
+        char line[4096];
+        std::optional<double> total;
+        bool click = false;
+        while (fgets(line, sizeof line, file)) {
+            if (!strncmp(line, "summary:", 8) || !strncmp(line, "totals:", 7))
+                total = atof(strchr(line, ':') + 1);
+            if (strstr(line, "Client Request: click"))
+                click = true;
+        }
+        fclose(file);
+        if (click && total)
+            return total;
+        if (!*suffix)
+            whole = total;
+    }
+    return whole;
+}
+
+int runMain(int argc, char *argv[])
+{
+    const std::string base = argv[2];
+    int rounds = 5;
+    std::string slow = "not asked for";
+    std::string valgrind;
+    for (int i = 3; i + 1 < argc; i += 2) {
+        if (!strcmp(argv[i], "--rounds"))
+            rounds = std::max(1, atoi(argv[i + 1]));
+        else if (!strcmp(argv[i], "--slow"))
+            slow = argv[i + 1];
+        else if (!strcmp(argv[i], "--valgrind"))
+            valgrind = argv[i + 1];
+    }
+    const std::string dir = selfDir();
+    const std::string self = dir + "/bench_sidebyside";
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // Qt wants a private runtime directory and complains on every start without one
+    char runtime[] = "/tmp/bench-runtime.XXXXXX";
+    const bool ownRuntime = !getenv("XDG_RUNTIME_DIR") && mkdtemp(runtime);
+    if (ownRuntime)
+        setenv("XDG_RUNTIME_DIR", runtime, 1);
+    const double began = nowMs();
+
+    std::vector<Row> rows;
+    rows.emplace_back("10 000 entries, local disk", base + "/tree/e4", base + "/tree", "e4");
+    rows.emplace_back("100 000 entries, local disk", base + "/tree/e5", base + "/tree", "e5");
+    rows.emplace_back(
+        "1 000 000 entries (one in ten a directory), local disk", base + "/tree/e6", base + "/tree", "e6");
+    rows.emplace_back(
+        "1 000 000 files, no subdirectory, local disk", base + "/tree/f6", base + "/tree", "f6");
+    const bool slowMounted = slow == "mounted";
+    if (slowMounted) {
+        rows.emplace_back("1 000 000 entries behind a 200 µs file system (FUSE)", base + "/slow/e6",
+            base + "/slow", "e6", true);
+    }
+
+    // start-up: each program against an empty window of its own size, every run a fresh process
+    struct Startup {
+        Startup(std::string t, std::string p)
+            : title(std::move(t))
+            , program(std::move(p))
+        {
+        }
+        std::string title;
+        std::string program;
+        int width = 0, height = 0;
+        Series bare, own, bareRss, ownRss;
+    };
+    std::vector<Startup> startups;
+    startups.emplace_back("quillet", dir + "/bench_startup_quillet");
+    startups.emplace_back("dorvane", dir + "/bench_startup_dorvane");
+    const std::string bareProgram = dir + "/bench_startup_bare";
+    const auto firstFrame = [](const Outcome &o, std::map<std::string, double> *f) {
+        const size_t at = o.out.find("firstframe ");
+        if (!o.ok || at == std::string::npos)
+            return -1.0;
+        const std::string line = o.out.substr(at);
+        char *end = nullptr;
+        const double ns = strtod(line.c_str() + 11, &end);
+        int w = 0, h = 0;
+        long rss = 0, hwm = 0;
+        sscanf(end, "%d %d %ld %ld", &w, &h, &rss, &hwm);
+        if (f)
+            *f = { { "w", w }, { "h", h }, { "rss", double(rss) }, { "hwm", double(hwm) } };
+        return ns / 1e6 - o.startMs;
+    };
+
+    const int startupRounds = std::max(rounds, 10);
+    for (int round = 0; round <= startupRounds; ++round) {
+        for (Startup &s : startups) {
+            std::map<std::string, double> f;
+            const Outcome own = runProcess({ s.program }, true);
+            const double ownMs = firstFrame(own, &f);
+            if (round == 0) {
+                s.width = int(f["w"]);
+                s.height = int(f["h"]);
+                continue;
+            }
+            const Outcome bare
+                = runProcess({ bareProgram, std::to_string(s.width), std::to_string(s.height) }, true);
+            std::map<std::string, double> fb;
+            const double bareMs = firstFrame(bare, &fb);
+            Outcome okOwn = own, okBare = bare;
+            okOwn.ok = ownMs > 0;
+            okBare.ok = bareMs > 0;
+            s.bare.add(okBare, bareMs, 0);
+            s.own.add(okOwn, ownMs, bareMs);
+            s.bareRss.add(okBare, fb["rss"] / 1024, 0);
+            s.ownRss.add(okOwn, f["rss"] / 1024, 0);
+        }
+    }
+
+    // the directories: round 0 warms every cache and is not counted
+    for (int round = 0; round <= rounds; ++round) {
+        for (Row &row : rows) {
+            const Outcome ls = runProcess({ "ls", "-U1", row.path }, false);
+            Outcome find, gio;
+            if (!row.slow) {
+                find = runProcess({ "find", row.path, "-maxdepth", "1", "-printf", "%y %s %T@\\n" }, false);
+                gio = runProcess(
+                    { "gio", "list", "-a", "standard::type,standard::size,time::modified", row.path }, false);
+            }
+            const Outcome click = runProcess({ self, "click", row.nodeDrive, row.nodeName }, true);
+            std::map<std::string, double> f = fields(click.out);
+            Outcome clicked = click;
+            clicked.ok = click.ok && f.count("click") && f["items"] > 0;
+            if (round == 0)
+                continue;
+            const double peer = ls.ok ? ls.wallMs : 0;
+            row.ls.add(ls, ls.wallMs, 0);
+            if (!row.slow) {
+                row.find.add(find, find.wallMs, peer);
+                row.gio.add(gio, gio.wallMs, peer);
+            }
+            row.click.add(clicked, f["click"], peer);
+            row.stall.add(clicked, f["stall"], 0);
+            row.rss.add(clicked, f["rss"] / 1024, 0);
+            row.hwm.add(clicked, f["hwm"] / 1024, 0);
+            row.items.add(clicked, f["items"], 0);
+        }
+    }
+
+    // instruction counts, which do not depend on how busy the machine is
+    std::string irLs = "—", irClick = "not measured (no valgrind)";
+    if (!valgrind.empty()) {
+        char prefix[] = "/tmp/bench_callgrind.XXXXXX";
+        if (mkdtemp(prefix)) {
+            const std::string out = std::string(prefix) + "/click";
+            const std::string outLs = std::string(prefix) + "/ls";
+            runProcess({ valgrind, "--tool=callgrind", "--callgrind-out-file=" + out, self, "click",
+                           base + "/tree", "e5", "--callgrind" },
+                false, true);
+            runProcess({ valgrind, "--tool=callgrind", "--callgrind-out-file=" + outLs, "ls", "-U1",
+                           base + "/tree/e5" },
+                false, true);
+            const std::optional<double> click = callgrindIr(out);
+            const std::optional<double> ls = callgrindIr(outLs);
+            char text[96];
+            if (ls) {
+                snprintf(text, sizeof text, "ls -U1 %.1f M", *ls / 1e6);
+                irLs = text;
+            }
+            if (click) {
+                snprintf(text, sizeof text, "%.1f M", *click / 1e6);
+                irClick = text;
+                if (ls) {
+                    snprintf(text, sizeof text, " (%.2f×)", *click / *ls);
+                    irClick += text;
+                }
+            } else {
+                irClick = "failed";
+            }
+            QDir(QString::fromLocal8Bit(prefix)).removeRecursively();
+        }
+    }
+
+    // ---- the table
+    const auto line = [](const std::vector<std::string> &cells) {
+        std::string text = "|";
+        for (const std::string &cell : cells)
+            text += " " + cell + " |";
+        printf("%s\n", text.c_str());
+    };
+    char cores[64];
+    snprintf(cores, sizeof cores, "%ld", sysconf(_SC_NPROCESSORS_ONLN));
+    printf("\nOne run, %d rounds (start-up %d), medians; ratios to the peer of the same round; %s cores; "
+           "caches warm for all (a warm-up round first, the page cache is not dropped).\n\n",
+        rounds, startupRounds, cores);
+    line({ "case", "ls -U1 / bare window", "find -maxdepth 1 -printf", "gio list -a", "dorvane", "target" });
+    line({ "---", "---", "---", "---", "---", "---" });
+    const char *targets[] = { "≤ 2×", "—", "≤ 0.5×", "≤ 1.05×", "≤ 1×" };
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const Row &row = rows[i];
+        line({ row.title, row.ls.cell(false), row.slow ? "skipped (¹)" : row.find.cell(),
+            row.slow ? "skipped (¹)" : row.gio.cell(), "click " + row.click.cell(), targets[i] });
+    }
+    if (!slowMounted)
+        line({ "1 000 000 entries behind a 200 µs file system (FUSE)", "skipped: " + slow, "", "", "",
+            "≤ 1×" });
+    for (const Startup &s : startups)
+        line({ "start-up to the first frame, " + s.title, "bare " + s.bare.cell(false), "—", "—",
+            s.title + " " + s.own.cell(), "≤ 1.3×" });
+
+    const Row *big = rows.size() > 2 ? &rows[2] : nullptr;
+    if (big && !big->rss.values.empty() && !startups[1].bareRss.values.empty()) {
+        const double bare = median(startups[1].bareRss.values);
+        const double after = median(big->rss.values);
+        char own[96], peer[48];
+        snprintf(peer, sizeof peer, "bare %.1f MiB", bare);
+        snprintf(own, sizeof own, "%.1f MiB (%+.1f MiB; peak %.1f MiB)", after, after - bare,
+            median(big->hwm.values));
+        line({ "memory (VmRSS) after the 10^6 click, against the bare window", peer, "—", "—", own,
+            "≤ +10 MiB" });
+    }
+    for (const Row &row : rows)
+        if (&row == big || row.slow)
+            line({ "longest event-loop stall during the click: " + row.title, "—", "—", "—",
+                row.stall.cell(false), "≤ 50 ms" });
+    line({ "instructions (callgrind Ir) of the 10^5 click", irLs, "—", "—", irClick, "repeatable" });
+    printf("\n");
+    if (rows.size() > 4 || !slowMounted)
+        printf("(¹) find and gio stat every entry one after the other: 10^6 × 200 µs is over 200 s a run.\n");
+    if (!rows.empty() && !rows[0].items.values.empty())
+        printf("Files listed by the click: %.0f. Whole run: %.0f s.\n", median(rows[0].items.values),
+            (nowMs() - began) / 1000);
+    if (ownRuntime)
+        QDir(QString::fromLocal8Bit(runtime)).removeRecursively();
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc >= 4 && !strcmp(argv[1], "click"))
+        return clickMain(argc, argv);
+    if (argc >= 3 && !strcmp(argv[1], "run"))
+        return runMain(argc, argv);
+    fprintf(stderr,
+        "usage: bench_sidebyside run BASE [--rounds N] [--slow mounted|REASON] [--valgrind PATH]\n"
+        "       bench_sidebyside click DRIVE DIR [--callgrind]\n");
+    return 2;
+}
