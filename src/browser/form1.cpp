@@ -108,6 +108,12 @@ void Form1::createControls(DriveSource *drives)
     for (const auto &image : smallImages)
         ImageList1->add(QString::fromLatin1(image.key),
             QStringLiteral(":/browser/%1.xpm").arg(QLatin1String(image.file)));
+    // what a screen reader says for the pictures of the tree
+    const char *const descriptions[][2]
+        = { { "geschlossen", "Ordner geschlossen" }, { "offen", "Ordner offen" }, { "datei", "Datei" },
+              { "FDD", "Diskettenlaufwerk" }, { "HDD", "Festplatte" }, { "NetzHDD", "Netzlaufwerk" } };
+    for (const auto &description : descriptions)
+        ImageList1->setDescription(QString::fromLatin1(description[0]), QString::fromUtf8(description[1]));
     ImageList2 = new ImageList(QSize(32, 32), this);
     ImageList2->setObjectName(QStringLiteral("ImageList2"));
     ImageList2->add(QStringLiteral("datei"), QStringLiteral(":/browser/datei32.xpm"));
