@@ -154,8 +154,9 @@ void DriveListBox::reload(const QByteArray &holding)
     if (waitFor >= 0) {
         // the one wait on the GUI thread: user input is held, painting and the other answers go on
         const std::shared_ptr<BoundedTask<bool>::State> call = m_pending.at(waitFor).call;
+        const quint64 generation = m_generation;
         call->wait(QDeadlineTimer(bound));
-        settle(m_generation, waitFor);
+        settle(generation, waitFor); // passed over when a refresh came during the wait
     }
     if (m_unsettled == 0)
         Q_EMIT completed();

@@ -21,6 +21,7 @@ private Q_SLOTS:
     void tellsDrivesFromKernelMounts();
     void listsDrivesRootFirstByBytesWithLabels();
     void listsNothingWithoutATable();
+    void listsTheRootFromThisMachinesTable();
     void probeAsksTheVolumeByItsBytes();
 
 private:
@@ -157,6 +158,14 @@ void TstDriveSource::listsDrivesRootFirstByBytesWithLabels()
 void TstDriveSource::listsNothingWithoutATable()
 {
     QCOMPARE(StorageDriveSource(MountTable(m_dir.filePath(QStringLiteral("none")))).drives().size(), 0);
+}
+
+void TstDriveSource::listsTheRootFromThisMachinesTable()
+{
+    const QList<Drive> drives = StorageDriveSource().drives();
+    QVERIFY(!drives.isEmpty());
+    QCOMPARE(drives.first().rootBytes(), QByteArray("/"));
+    QVERIFY(StorageDriveSource().readinessProbe(drives.first())());
 }
 
 void TstDriveSource::probeAsksTheVolumeByItsBytes()
