@@ -2,11 +2,14 @@
 #include "form1.h"
 
 #include "columnheaders.h"
+#include "directoryscan.h"
 #include "drivelistbox.h"
 #include "fakedrivesource.h"
 #include "faultyfilesystem.h"
+#include "heldfilesystem.h"
 #include "imagelist.h"
 #include "listview.h"
+#include "queuedinput.h"
 #include "recordingopener.h"
 #include "scratchtree.h"
 #include "scripteddialogs.h"
@@ -17,9 +20,12 @@
 #include <QApplication>
 #include <QFile>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QRandomGenerator>
+#include <QSemaphore>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 
@@ -106,7 +112,9 @@ private:
     RecordingOpener m_opener;
     std::unique_ptr<Form1> m_form;
 
-    void openWindow(FileSystem *fs = nullptr);
+    void openWindow(
+        FileSystem *fs = nullptr, std::chrono::milliseconds stallBound = BoundedCall::defaultBound);
+    QStringList windowState() const;
     QByteArray onDrive(const QByteArray &relative) const
     {
         return relative.isEmpty() ? m_drive->path() : m_drive->pathOf(relative);
@@ -164,6 +172,10 @@ private Q_SLOTS:
     void unreadableDateOrSizeLeavesItsColumnEmpty_data();
     void unreadableDateOrSizeLeavesItsColumnEmpty();
     void randomNamesKeepTheirOwnBytes();
+    void stalledCallFailsAndTheRestFailAtOnce_data();
+    void stalledCallFailsAndTheRestFailAtOnce();
+    void inputDuringTheReadIsHandledAfterItInOrder();
+    void rootPastBothCountLimitsEndsTheReadEarly();
 };
 
 void TstBrowserWindow::init()
@@ -205,12 +217,33 @@ void TstBrowserWindow::cleanup()
     QLocale::setDefault(QLocale::system());
 }
 
-void TstBrowserWindow::openWindow(FileSystem *fs)
+void TstBrowserWindow::openWindow(FileSystem *fs, std::chrono::milliseconds stallBound)
 {
-    m_form = std::make_unique<Form1>(Form1::Services { fs ? fs : &m_fs, &m_drives, &m_dialogs, &m_opener });
+    m_form = std::make_unique<Form1>(
+        Form1::Services { fs ? fs : &m_fs, &m_drives, &m_dialogs, &m_opener, stallBound });
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
     m_form->activateWindow();
+}
+
+// Every node (key, text, tag) and every list item (text, date, size, path), and the form's variables.
+QStringList TstBrowserWindow::windowState() const
+{
+    QStringList state;
+    for (int i = 1; i <= tree()->Nodes()->count(); ++i) {
+        const TreeNode *n = tree()->Nodes()->item(i);
+        state.append(n->key() + '|' + n->text() + '|' + n->tag().value_or(QStringLiteral("-")) + '|'
+            + QString::fromUtf8(n->path()));
+    }
+    ListItems *items = m_form->ListView1->listItems();
+    for (int i = 1; i <= items->count(); ++i) {
+        const ListItem *it = items->item(i);
+        state.append(
+            it->text() + '|' + it->subItem(1) + '|' + it->subItem(2) + '|' + QString::fromUtf8(it->path()));
+    }
+    state.append(QString::number(m_form->keyCounter) + '|' + (m_form->nodX ? m_form->nodX->key() : QString())
+        + '|' + QString::fromUtf8(m_form->selectedPath));
+    return state;
 }
 
 QStringList TstBrowserWindow::childKeys(const TreeNode *parent) const
@@ -960,6 +993,209 @@ void TstBrowserWindow::unreadableDateOrSizeLeavesItsColumnEmpty()
         if (items->item(i) != item)
             QVERIFY(!items->item(i)->subItem(1).isEmpty() && !items->item(i)->subItem(2).isEmpty());
     }
+}
+
+void TstBrowserWindow::stalledCallFailsAndTheRestFailAtOnce_data()
+{
+    // Programme holds Beta/, Alpha/ (with deep.txt), b.txt and A.txt.
+    QTest::addColumn<HeldFileSystem::Call>("call");
+    QTest::addColumn<QByteArray>("heldPath"); // below the drive
+    QTest::newRow("the directory cannot be opened") << HeldFileSystem::Call::First << QByteArray("Programme");
+    QTest::newRow("an entry's attributes")
+        << HeldFileSystem::Call::Attributes << QByteArray("Programme/b.txt");
+    QTest::newRow("a file's date and size")
+        << HeldFileSystem::Call::FileInfo << QByteArray("Programme/b.txt");
+}
+
+// A call that does not come back within the bound counts as failed; every later call of the click
+// fails at once, without reaching the file system; the thread left behind changes nothing when it
+// comes back, and the next click reads the directory as usual.
+void TstBrowserWindow::stalledCallFailsAndTheRestFailAtOnce()
+{
+    QFETCH(HeldFileSystem::Call, call);
+    QFETCH(QByteArray, heldPath);
+
+    // what the enumeration returns before b.txt: only that much is classified
+    QStringList dirsBefore, filesBefore;
+    PosixFileSystem real;
+    for (std::optional<DirEntry> e = real.first(onDrive("Programme"), 22); e && !e->isEnd();
+         e = real.next()) {
+        if (e->name == "b.txt")
+            break;
+        if (e->name == "." || e->name == "..")
+            continue;
+        const bool isDir = *real.attributes(onDrive("Programme/" + e->name)) & attrDirectory;
+        (isDir ? dirsBefore : filesBefore)
+            .append(isDir ? QString::fromUtf8(e->name).toUpper() : QString::fromUtf8(e->name).toLower());
+    }
+
+    HeldFileSystem fs;
+    openWindow(&fs, std::chrono::milliseconds(100));
+    fs.hold(call, onDrive(heldPath));
+    clickNode("VPROGRAMME3");
+
+    // the handler returned while the call is still held
+    QVERIFY(fs.isHolding());
+    QCOMPARE(fs.callsWhileHolding(), 0);
+    TreeNode *programme = node("VPROGRAMME3");
+    switch (call) {
+    case HeldFileSystem::Call::First:
+        // as a directory that cannot be read
+        QCOMPARE(programme->children(), 0);
+        QCOMPARE(listTexts(), QStringList());
+        break;
+    case HeldFileSystem::Call::Attributes: {
+        // b.txt counts as a directory; the entries after it are not read
+        QStringList dirs = dirsBefore + QStringList { "B.TXT" };
+        std::sort(dirs.begin(), dirs.end());
+        std::sort(filesBefore.begin(), filesBefore.end());
+        QCOMPARE(childTexts(programme), dirs);
+        QCOMPARE(listTexts(), filesBefore);
+        break;
+    }
+    default:
+        // every directory and file is there; a.txt was asked before b.txt, which has empty columns
+        QCOMPARE(childTexts(programme), (QStringList { "ALPHA", "BETA" }));
+        QCOMPARE(listTexts(), (QStringList { "a.txt", "b.txt" }));
+        QVERIFY(!listItem("a.txt")->subItem(1).isEmpty());
+        QCOMPARE(listItem("a.txt")->subItem(2), QStringLiteral("0"));
+        QCOMPARE(listItem("b.txt")->subItem(1), QString());
+        QCOMPARE(listItem("b.txt")->subItem(2), QString());
+        break;
+    }
+    QCOMPARE(m_form->property("MousePointer").toInt(), 1);
+    QVERIFY(m_form->updatesEnabled());
+
+    const QStringList before = windowState();
+    fs.release();
+    QTRY_VERIFY(fs.heldCallReturned());
+    QTRY_COMPARE(fs.callsUnderWay(), 0);
+    QCoreApplication::processEvents();
+    QCOMPARE(windowState(), before);
+
+    // the file system answers again: the next click lists every file with its date and size
+    clickNode("VPROGRAMME3");
+    QCOMPARE(listTexts(), (QStringList { "a.txt", "b.txt" }));
+    QCOMPARE(listItem("b.txt")->subItem(2), QStringLiteral("0"));
+    QVERIFY(!listItem("b.txt")->subItem(1).isEmpty());
+}
+
+// Keys and a click that the user gives while a directory is read wait until the click's handler has
+// returned, and are then handled in their order; the window's own event loop runs meanwhile.
+void TstBrowserWindow::inputDuringTheReadIsHandledAfterItInOrder()
+{
+    openWindow();
+    QSemaphore queued;
+    // the reading thread waits until the window's thread has queued the input
+    bool waited = false;
+    m_fs.onFirst = [&] {
+        if (!std::exchange(waited, true))
+            queued.tryAcquire(1, 10000);
+    };
+    bool queuedWhileReading = false;
+    QTimer::singleShot(0, m_form.get(), [&] {
+        queuedWhileReading = m_form->mousePointer() == 11;
+        QueuedInput::keyClick(m_form.get(), Qt::Key_Down);
+        QueuedInput::keyClick(m_form.get(), Qt::Key_Up);
+        // the drive node's row stays where it is when the read adds children below it
+        const QRect drive = tree()->labelRect(driveNode());
+        QueuedInput::mouseClick(m_form.get(), tree()->viewport()->mapTo(m_form.get(), drive.center()));
+        queued.release();
+    });
+
+    // what arrives, and whether the click's handler had returned by then
+    struct Arrival {
+        int what; // a key, or 0 for a mouse press
+        bool afterHandler;
+    };
+    QList<Arrival> arrivals;
+    bool handlerReturned = false;
+    struct Recorder : QObject {
+        std::function<void(QEvent *)> record;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            record(event);
+            return false;
+        }
+    } recorder;
+    recorder.record = [&](QEvent *event) {
+        if (event->type() == QEvent::KeyPress)
+            arrivals.append({ static_cast<QKeyEvent *>(event)->key(), handlerReturned });
+        else if (event->type() == QEvent::MouseButtonPress)
+            arrivals.append({ 0, handlerReturned });
+    };
+
+    showNode(node("VPROGRAMME3"));
+    const QRect programme = tree()->labelRect(node("VPROGRAMME3"));
+    QVERIFY(!programme.isEmpty());
+    tree()->installEventFilter(&recorder);
+    tree()->viewport()->installEventFilter(&recorder);
+    QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {}, programme.center());
+    handlerReturned = true;
+    QVERIFY(queuedWhileReading);
+    QCOMPARE(childKeys(node("VPROGRAMME3")), (QStringList { "VALPHA5", "VBETA6" }));
+    // the press of QTest's own click came first, on the spot
+    QCOMPARE(arrivals.size(), 1);
+
+    QTRY_COMPARE(arrivals.size(), 4);
+    QCOMPARE(arrivals[1].what, int(Qt::Key_Down));
+    QCOMPARE(arrivals[2].what, int(Qt::Key_Up));
+    QCOMPARE(arrivals[3].what, 0);
+    for (qsizetype i = 1; i < arrivals.size(); ++i)
+        QVERIFY(arrivals[i].afterHandler);
+    // the queued click ran its own handler, after the first one
+    QTRY_COMPARE(m_form->selectedPath, m_drive->path());
+    tree()->removeEventFilter(&recorder);
+    tree()->viewport()->removeEventFilter(&recorder);
+}
+
+// A root with more directories and files than both counts can hold: the read ends early, and the
+// tree, the keys and the list are what a read to the end gives.
+void TstBrowserWindow::rootPastBothCountLimitsEndsTheReadEarly()
+{
+    ScratchTree big;
+    // names with a letter after the number, so that no two keys can meet
+    for (int i = 0; i < 32800; ++i)
+        QVERIFY(big.dir("d" + QByteArray::number(i) + "x"));
+    for (int i = 0; i < 33000; ++i)
+        QVERIFY(big.file("F" + QByteArray::number(i) + "x"));
+    m_drives.list = { { QFile::decodeName(big.path()), QString() } };
+
+    // the reference: the whole directory read with plain queries, first names of each kind kept
+    PosixFileSystem real;
+    QByteArrayList dirs, files;
+    int entries = 0;
+    for (std::optional<DirEntry> e = real.first(big.path(), 22); e && !e->isEnd(); e = real.next()) {
+        ++entries;
+        if (e->name == "." || e->name == "..")
+            continue;
+        (*real.attributes(big.pathOf(e->name)) & attrDirectory ? dirs : files).append(e->name);
+    }
+    QCOMPARE(dirs.size(), 32800);
+    QList<ScanName> dirNames, fileNames;
+    for (const QByteArray &name : dirs.first(151))
+        dirNames.append({ QString::fromUtf8(name).toUpper(), name });
+    for (const QByteArray &name : files.first(2001))
+        fileNames.append({ QString::fromUtf8(name).toLower(), name });
+    SortedListBox sorter;
+    DirectoryScan::sortPass(sorter, dirNames);
+    DirectoryScan::sortPass(sorter, fileNames);
+
+    openWindow();
+    // 151 directory nodes numbered from 2; every counted directory past them moved keyCounter on
+    QStringList keys;
+    for (qsizetype i = 0; i < dirNames.size(); ++i)
+        keys.append('V' + dirNames[i].label + QString::number(i + 2));
+    QCOMPARE(childKeys(driveNode()), keys);
+    QCOMPARE(m_form->keyCounter, 1 + 32767);
+    QStringList texts;
+    for (const ScanName &file : std::as_const(fileNames))
+        texts.append(file.label);
+    QCOMPARE(listTexts(), texts);
+    QCOMPARE(m_form->List1->listCount(), 2001);
+    // the read stopped before the end of the directory
+    QVERIFY(m_fs.nextCalls < entries);
+    m_form.reset();
 }
 
 QTEST_MAIN(TstBrowserWindow)

@@ -6,6 +6,7 @@
 #include "scratchtree.h"
 #include "sortedlistbox.h"
 
+#include <QSet>
 #include <QTest>
 
 #include <algorithm>
@@ -56,6 +57,60 @@ private:
     int m_count;
     bool m_directories;
     int m_position = 0;
+};
+
+// A directory of many entries of both kinds in a given order; the file system does not say their
+// kind (DT_UNKNOWN), so each is asked for. Counts the reads.
+class MixedEntries : public FileSystem {
+public:
+    // every tenth entry a directory from `from` on, else the kinds in blocks: dirs, then files
+    MixedEntries(int dirs, int files, bool interleaved)
+    {
+        int d = 0, f = 0;
+        while (d < dirs || f < files) {
+            const bool dir = interleaved ? (d < dirs && (f >= files || (d + f) % 10 == 0)) : d < dirs;
+            const QByteArray name = dir ? "d" + QByteArray::number(d++) : "f" + QByteArray::number(f++);
+            m_names.append(name);
+            if (dir)
+                m_dirs.insert(name);
+        }
+    }
+
+    int reads = 0; // next() calls
+
+    const QByteArrayList &names() const { return m_names; }
+    bool isDir(const QByteArray &name) const { return m_dirs.contains(name); }
+
+    std::optional<DirEntry> first(const QByteArray &, int) override
+    {
+        m_position = 0;
+        reads = 0;
+        return entry();
+    }
+    std::optional<DirEntry> next() override
+    {
+        ++reads;
+        ++m_position;
+        return entry();
+    }
+    std::optional<int> attributes(const QByteArray &path, EntryType) override
+    {
+        return path.endsWith('/') || isDir(path.mid(path.lastIndexOf('/') + 1)) ? attrDirectory : attrNormal;
+    }
+    std::optional<QDateTime> fileDateTime(const QByteArray &) override { return std::nullopt; }
+    std::optional<qint64> fileLength(const QByteArray &) override { return std::nullopt; }
+
+private:
+    DirEntry entry() const
+    {
+        if (m_position >= m_names.size())
+            return {};
+        return { m_names[m_position], EntryType::Unknown };
+    }
+
+    QByteArrayList m_names;
+    QSet<QByteArray> m_dirs;
+    qsizetype m_position = 0;
 };
 
 // The names before the first empty slot.
@@ -124,6 +179,8 @@ private Q_SLOTS:
     void failuresAreSkipped();
     void failingNextEndsTheScan_data();
     void failingNextEndsTheScan();
+    void readEndsOnceNothingCanChange_data();
+    void readEndsOnceNothingCanChange();
 };
 
 void TstDirectoryScan::driveRootIsReadIntoSortedBuffers()
@@ -460,6 +517,58 @@ void TstDirectoryScan::failingNextEndsTheScan()
     QCOMPARE(labelsOf(r.fileNames), filesBefore);
     QCOMPARE(r.dirCount, dirsBefore.size() + 1);
     QCOMPARE(r.fileCount, filesBefore.size());
+}
+
+void TstDirectoryScan::readEndsOnceNothingCanChange_data()
+{
+    QTest::addColumn<int>("dirs");
+    QTest::addColumn<int>("files");
+    QTest::addColumn<bool>("interleaved");
+    QTest::addColumn<bool>("endsEarly");
+    QTest::newRow("both past the limit, directories first") << 33000 << 33000 << false << true;
+    QTest::newRow("both past the limit, one in ten a directory") << 33000 << 300000 << true << true;
+    QTest::newRow("both exactly at the limit") << 32767 << 32767 << true << true;
+    // the closing empty name brings the directories to the limit only at the very end
+    QTest::newRow("directories one short of the limit") << 32766 << 40000 << true << false;
+    QTest::newRow("files only past the limit") << 0 << 40000 << false << false;
+    QTest::newRow("directories only past the limit") << 40000 << 0 << false << false;
+}
+
+// The read ends where both counts are at their limit; buffers and counts are what a read to the end
+// gives, computed here entry by entry.
+void TstDirectoryScan::readEndsOnceNothingCanChange()
+{
+    QFETCH(int, dirs);
+    QFETCH(int, files);
+    QFETCH(bool, interleaved);
+    QFETCH(bool, endsEarly);
+
+    MixedEntries fs(dirs, files, interleaved);
+    ScanResult expected;
+    const auto keep = [](QList<ScanName> &buffer, int &count, const QString &label, const QByteArray &name) {
+        if (count < buffer.size())
+            buffer[count] = { label, name };
+        count = std::min(count + 1, DirectoryScan::countLimit);
+    };
+    for (const QByteArray &name : fs.names()) {
+        const QString label = QString::fromUtf8(name);
+        if (fs.isDir(name))
+            keep(expected.dirNames, expected.dirCount, label.toUpper(), name);
+        else
+            keep(expected.fileNames, expected.fileCount, label, name);
+    }
+    keep(expected.dirNames, expected.dirCount, QString(), QByteArray()); // the closing empty name
+
+    const ScanResult r = DirectoryScan::scan(fs, "/mixed");
+    QCOMPARE(r.dirCount, expected.dirCount);
+    QCOMPARE(r.fileCount, expected.fileCount);
+    QCOMPARE(r.dirNames, expected.dirNames);
+    QCOMPARE(r.fileNames, expected.fileNames);
+    const int entries = int(fs.names().size());
+    if (endsEarly)
+        QVERIFY2(fs.reads < entries, qPrintable(QString::number(fs.reads)));
+    else
+        QCOMPARE(fs.reads, entries); // up to the end entry
 }
 
 QTEST_MAIN(TstDirectoryScan)

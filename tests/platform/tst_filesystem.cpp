@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using Names = QSet<QByteArray>;
 
@@ -183,6 +184,74 @@ private Q_SLOTS:
         PosixFileSystem fs;
         QVERIFY(!fs.fileDateTime(path));
         QVERIFY(!fs.fileLength(path));
+    }
+
+    // The calls for many entries answer what the calls by path answer, for every kind of entry and
+    // for the closing end entry (the directory itself).
+    void entryQueriesAgreeWithPathQueries()
+    {
+        for (const QByteArray &dir : { m_tree.path(), m_tree.path() + '/' }) {
+            PosixFileSystem fs;
+            PosixFileSystem byPath;
+            Names names;
+            std::optional<DirEntry> first = fs.first(dir, 22);
+            QVERIFY(first);
+            DirEntry entry = *first;
+            for (;;) {
+                const QByteArray path = FileSystem::joinPath(dir, entry.name);
+                QCOMPARE(fs.entryAttributes(dir, entry), byPath.attributes(path));
+                if (entry.isEnd())
+                    break;
+                names.insert(entry.name);
+                const FileInfo info = fs.fileInfo(dir, entry.name);
+                const std::optional<QDateTime> when = byPath.fileDateTime(path);
+                QCOMPARE(info.modified.has_value(), when.has_value());
+                if (when)
+                    QCOMPARE(info.modified->toMSecsSinceEpoch(), when->toMSecsSinceEpoch());
+                QCOMPARE(info.size, byPath.fileLength(path));
+                QVERIFY(fs.readNext(entry));
+            }
+            QCOMPARE(names, enumerate(byPath, dir, 22));
+        }
+    }
+
+    void fileInfoFailsForUnreadableNames_data()
+    {
+        QTest::addColumn<QByteArray>("dir");
+        QTest::addColumn<QByteArray>("name");
+        QTest::newRow("missing") << m_tree.path() << QByteArray("missing");
+        QTest::newRow("dangling link") << m_tree.path() << QByteArray("dangling");
+        QTest::newRow("missing directory") << m_tree.pathOf("missing") << QByteArray("plain.txt");
+        QTest::newRow("NUL inside") << m_tree.path() << QByteArray("plain.txt\0x", 11);
+    }
+
+    void fileInfoFailsForUnreadableNames()
+    {
+        QFETCH(QByteArray, dir);
+        QFETCH(QByteArray, name);
+        PosixFileSystem fs;
+        const FileInfo info = fs.fileInfo(dir, name);
+        QVERIFY(!info.modified);
+        QVERIFY(!info.size);
+    }
+
+    // A directory removed and made anew under the same path is read anew, dates and sizes too.
+    void fileInfoFollowsADirectoryMadeAnew()
+    {
+        ScratchTree tree;
+        QVERIFY(tree.dir("d"));
+        QVERIFY(tree.file("d/f", 10));
+        const QByteArray dir = tree.pathOf("d");
+        PosixFileSystem fs;
+        QVERIFY(fs.first(dir, 22));
+        QCOMPARE(fs.fileInfo(dir, "f").size, std::optional<qint64>(10));
+
+        QCOMPARE(::unlink(tree.pathOf("d/f").constData()), 0);
+        QCOMPARE(::rmdir(dir.constData()), 0);
+        QVERIFY(tree.dir("d"));
+        QVERIFY(tree.file("d/f", 20));
+        QVERIFY(fs.first(dir, 22));
+        QCOMPARE(fs.fileInfo(dir, "f").size, std::optional<qint64>(20));
     }
 
     void joinPathAddsOneSeparator_data()

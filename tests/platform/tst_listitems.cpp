@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: MIT
+#include "columnheaders.h"
+#include "listitems.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+class TstListItems : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void batchGoesInWithOneInsertion_data();
+    void batchGoesInWithOneInsertion();
+};
+
+void TstListItems::batchGoesInWithOneInsertion_data()
+{
+    QTest::addColumn<int>("before"); // items added one by one first
+    QTest::addColumn<int>("batch");
+    QTest::addColumn<int>("insertions");
+    QTest::newRow("into an empty list") << 0 << 2001 << 1;
+    QTest::newRow("after items") << 3 << 5 << 1;
+    QTest::newRow("empty batch") << 2 << 0 << 0;
+}
+
+void TstListItems::batchGoesInWithOneInsertion()
+{
+    QFETCH(int, before);
+    QFETCH(int, batch);
+    QFETCH(int, insertions);
+
+    ColumnHeaders headers;
+    ListItems items(&headers);
+    for (int i = 0; i < before; ++i)
+        items.add(QStringLiteral("old%1").arg(i));
+    QList<ListItemData> data;
+    for (int i = 0; i < batch; ++i)
+        data.append({ QStringLiteral("f%1").arg(i), QStringLiteral("datei"), QStringLiteral("klein"),
+            { QStringLiteral("d%1").arg(i), QString::number(i) }, "/dir/f" + QByteArray::number(i) });
+
+    QSignalSpy inserted(&items, &QAbstractItemModel::rowsInserted);
+    QSignalSpy changed(&items, &QAbstractItemModel::dataChanged);
+    items.addAll(std::move(data));
+    QCOMPARE(inserted.size(), insertions);
+    QCOMPARE(changed.size(), 0);
+    if (insertions) {
+        QCOMPARE(inserted[0][1].toInt(), before);
+        QCOMPARE(inserted[0][2].toInt(), before + batch - 1);
+    }
+    QCOMPARE(items.count(), before + batch);
+    for (int i = 0; i < batch; ++i) {
+        const ListItem *it = items.item(before + i + 1);
+        QCOMPARE(it->index(), before + i + 1);
+        QCOMPARE(it->text(), QStringLiteral("f%1").arg(i));
+        QCOMPARE(it->iconKey(), QStringLiteral("datei"));
+        QCOMPARE(it->smallIconKey(), QStringLiteral("klein"));
+        QCOMPARE(it->subItem(1), QStringLiteral("d%1").arg(i));
+        QCOMPARE(it->subItem(2), QString::number(i));
+        QCOMPARE(it->path(), "/dir/f" + QByteArray::number(i));
+        QCOMPARE(items.data(items.index(before + i, 2)).toString(), QString::number(i));
+    }
+    // an item of the batch reports its own changes like any other
+    if (batch) {
+        items.item(before + 1)->setSubItem(2, QStringLiteral("x"));
+        QCOMPARE(changed.size(), 1);
+    }
+}
+
+QTEST_MAIN(TstListItems)
+#include "tst_listitems.moc"
