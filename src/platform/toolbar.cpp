@@ -6,6 +6,7 @@
 #include <QAccessibleWidget>
 #include <QButtonGroup>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -58,6 +59,26 @@ public:
     }
 };
 
+// A picture button that shows the keyboard focus the classic way, as a dotted frame inside its edge:
+// the style's own hint on a raised tool button is too faint to find.
+class ToolbarButton : public QToolButton {
+public:
+    using QToolButton::QToolButton;
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QToolButton::paintEvent(event);
+        if (!hasFocus())
+            return;
+        QPainter painter(this);
+        // one pixel at 96 dpi, scaled with the rest of the drawing
+        QPen pen(palette().color(QPalette::WindowText), 1, Qt::DotLine);
+        painter.setPen(pen);
+        painter.drawRect(QRectF(rect()).adjusted(2.5, 2.5, -2.5, -2.5));
+    }
+};
+
 QAccessibleInterface *toolbarFactory(const QString &className, QObject *object)
 {
     if (className == QLatin1String("Toolbar"))
@@ -104,7 +125,7 @@ void Toolbar::setImageList(ImageList *images)
 
 int Toolbar::addButton(const QString &key, const QString &imageKey, const QString &toolTip)
 {
-    auto *button = new QToolButton(this);
+    auto *button = new ToolbarButton(this);
     button->setAutoRaise(true);
     button->setCheckable(true);
     // Tab reaches the bar, never a button itself: the bar passes the focus on (focusInEvent)
