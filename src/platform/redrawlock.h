@@ -1,23 +1,39 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QBackingStore>
+#include <QEvent>
 #include <QPointer>
 #include <QWidget>
+#include <QWindow>
+
+#include <memory>
 
 // Stops drawing of a widget (and its children) for the guard's lifetime and redraws it afterwards,
 // on every way out of the scope. A lock taken while drawing is already stopped (an outer lock on the
 // widget or an ancestor) leaves the re-enabling to that outer lock.
+//
+// The event loop may run while a window is locked (its handler waits for a directory). A window
+// that the desktop uncovers meanwhile would stay blank, as Qt neither paints nor flushes a window
+// whose updates are off: the lock shows it its last picture again, which the backing store still
+// holds untouched, since nothing is painted while the lock lasts.
 class RedrawLock {
 public:
     explicit RedrawLock(QWidget *widget)
         : m_widget(widget)
         , m_owns(widget && widget->updatesEnabled())
     {
-        if (m_owns)
-            widget->setUpdatesEnabled(false);
+        if (!m_owns)
+            return;
+        widget->setUpdatesEnabled(false);
+        if (widget->isWindow() && widget->windowHandle()) {
+            m_lastPicture = std::make_unique<LastPicture>(widget);
+            widget->windowHandle()->installEventFilter(m_lastPicture.get());
+        }
     }
     ~RedrawLock()
     {
+        m_lastPicture.reset();
         if (m_owns && m_widget) {
             m_widget->setUpdatesEnabled(true);
             m_widget->update();
@@ -31,6 +47,29 @@ public:
     bool ownsLock() const { return m_owns; }
 
 private:
+    // Puts the backing store's picture on the screen again when the window is exposed.
+    class LastPicture : public QObject {
+    public:
+        explicit LastPicture(QWidget *widget)
+            : m_widget(widget)
+        {
+        }
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Expose && m_widget && !m_widget->updatesEnabled()) {
+                QWindow *window = static_cast<QWindow *>(watched);
+                QBackingStore *store = m_widget->backingStore();
+                if (store && window->isExposed() && store->size().isValid())
+                    store->flush(QRegion(QRect(QPoint(), window->size())), window);
+            }
+            return false;
+        }
+
+    private:
+        QPointer<QWidget> m_widget;
+    };
+
     QPointer<QWidget> m_widget;
     bool m_owns;
+    std::unique_ptr<LastPicture> m_lastPicture;
 };
