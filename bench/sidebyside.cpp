@@ -409,7 +409,7 @@ int runMain(int argc, char *argv[])
         std::string title;
         std::string program;
         int width = 0, height = 0;
-        Series bare, own, bareRss, ownRss;
+        Series bare, text, own, ownToText, bareRss, ownRss;
     };
     std::vector<Startup> startups;
     startups.emplace_back("quillet", dir + "/bench_startup_quillet");
@@ -443,13 +443,20 @@ int runMain(int argc, char *argv[])
             }
             const Outcome bare
                 = runProcess({ bareProgram, std::to_string(s.width), std::to_string(s.height) }, true);
+            const Outcome text = runProcess(
+                { bareProgram, std::to_string(s.width), std::to_string(s.height), "--text" }, true);
             std::map<std::string, double> fb;
             const double bareMs = firstFrame(bare, &fb);
+            const double textMs = firstFrame(text, nullptr);
+            Outcome okText = text;
+            okText.ok = textMs > 0;
+            s.text.add(okText, textMs, bareMs);
             Outcome okOwn = own, okBare = bare;
             okOwn.ok = ownMs > 0;
             okBare.ok = bareMs > 0;
             s.bare.add(okBare, bareMs, 0);
             s.own.add(okOwn, ownMs, bareMs);
+            s.ownToText.add(okOwn, ownMs, okText.ok ? textMs : 0);
             s.bareRss.add(okBare, fb["rss"] / 1024, 0);
             s.ownRss.add(okOwn, f["rss"] / 1024, 0);
         }
@@ -543,8 +550,10 @@ int runMain(int argc, char *argv[])
         line({ "1 000 000 entries behind a 200 µs file system (FUSE)", "skipped: " + slow, "", "", "",
             "≤ 1×" });
     for (const Startup &s : startups)
-        line({ "start-up to the first frame, " + s.title, "bare " + s.bare.cell(false), "—", "—",
-            s.title + " " + s.own.cell(), "≤ 1.3×" });
+        line({ "start-up to the first frame, " + s.title,
+            "bare " + s.bare.cell(false) + "; with a line of text " + s.text.cell(), "—", "—",
+            s.title + " " + s.own.cell() + "; " + ratio(median(s.ownToText.ratios)) + " the window with text",
+            "≤ 1.3×" });
 
     const Row *big = rows.size() > 2 ? &rows[2] : nullptr;
     if (big && !big->rss.values.empty() && !startups[1].bareRss.values.empty()) {
