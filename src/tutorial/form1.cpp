@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -159,6 +160,9 @@ void Form1::createControls()
     Command1->setObjectName(QStringLiteral("Command1"));
     Command1->setGeometry(twipsRect(8160, 6240, 4695, 375));
     Command1->setAutoDefault(false);
+    // Return presses the focused button as Space does; autoDefault would say so too, but it draws
+    // the button smaller, with room for a default frame
+    Command1->installEventFilter(this);
 
     // tab order: the tree first (it has the focus when the window opens), the text second; the button,
     // created last, stays last, after the option buttons of whichever panel is shown
@@ -177,6 +181,19 @@ void Form1::createControls()
     connect(Option6, &OptionButtonArray::Click, this, &Form1::Option6_Click);
     connect(Option7, &OptionButtonArray::Click, this, &Form1::Option7_Click);
     connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
+}
+
+bool Form1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Command1 && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            && !(key->modifiers() & ~Qt::KeypadModifier)) {
+            Command1->click();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void Form1::Form_Load()

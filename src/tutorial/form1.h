@@ -46,6 +46,9 @@ public:
     TreeNode *nodX = nullptr;
     qint16 id = 0;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void createControls();
     void Form_Load();

@@ -590,12 +590,13 @@ void TstTutorialWindow::everyFunctionByKeyboardAlone()
         QTRY_VERIFY(tree->hasFocus());
     }
 
-    // the insertion demonstration: Tab past text and panel to the command button, Space presses it
+    // the insertion demonstration: Tab past text and panel to the command button; Return presses it
+    // as Space does
     press(Qt::Key_Tab);
     press(Qt::Key_Tab);
     press(Qt::Key_Tab);
     QTRY_COMPARE(focus(), static_cast<QWidget *>(m_form->Command1));
-    press(Qt::Key_Space);
+    press(Qt::Key_Return);
     QCOMPARE(m_dialogs->messagePrompts(), insertionDemoMessages());
     QCOMPARE(m_form->Text1->text(), insertionDemoText());
     QCOMPARE(nodes->count(), 18);
