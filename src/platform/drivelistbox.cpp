@@ -53,7 +53,7 @@ qsizetype holderOf(const QList<Drive> &drives, const QByteArray &path)
     qsizetype bestLength = -1;
     for (qsizetype i = 0; i < drives.size(); ++i) {
         const QByteArray root = cleanPath(drives.at(i).rootBytes());
-        if (holds(root, clean) && root.size() > bestLength) {
+        if (!root.isEmpty() && holds(root, clean) && root.size() > bestLength) {
             best = i;
             bestLength = root.size();
         }
@@ -91,6 +91,7 @@ void DriveListBox::setDriveSource(DriveSource *source)
     if (!source && !m_storage)
         m_storage = std::make_unique<StorageDriveSource>();
     m_source = source ? source : m_storage.get();
+    m_asking.clear(); // another source asks in its own way
     refresh();
 }
 
@@ -116,6 +117,7 @@ void DriveListBox::refresh()
 void DriveListBox::reload(const QByteArray &holding)
 {
     ++m_generation; // answers to an earlier refresh are passed over
+    m_asking.removeIf([](decltype(m_asking)::iterator it) { return it.value()->isDone(); });
     m_pending.clear();
     m_unsettled = 0;
     m_drives.clear();
@@ -138,10 +140,15 @@ void DriveListBox::reload(const QByteArray &holding)
         }
         // every volume is asked on a thread of its own, so one stalled volume holds up no other
         const qsizetype index = m_pending.size();
-        m_pending.append(
-            { drive, int(i), BoundedTask<bool>::start([probe = std::move(probe)](const BoundedTaskState &) {
-                 return probe();
-             }) });
+        // a volume still stuck in the question of an earlier refresh is not asked again: one thread
+        // per stalled volume at most
+        std::shared_ptr<BoundedTask<bool>::State> call = m_asking.value(drive.rootBytes());
+        if (!call || call->isDone()) {
+            call = BoundedTask<bool>::start(
+                [probe = std::move(probe)](const BoundedTaskState &) { return probe(); });
+            m_asking.insert(drive.rootBytes(), call);
+        }
+        m_pending.append({ drive, int(i), call });
         ++m_unsettled;
         const quint64 generation = m_generation;
         m_pending.at(index).call->whenDone(this, [this, generation, index] { settle(generation, index); });

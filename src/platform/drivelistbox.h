@@ -5,6 +5,7 @@
 #include "drivesource.h"
 
 #include <QComboBox>
+#include <QHash>
 #include <memory>
 
 // Drop-down list of drives. An entry reads as the mount point's label, followed by " [volume name]"
@@ -73,6 +74,7 @@ private:
     QList<Drive> m_drives; // the entries, in their order
     QList<int> m_ranks; // the source's order of each entry
     QList<Pending> m_pending; // the volumes the last refresh asked
+    QHash<QByteArray, std::shared_ptr<BoundedTask<bool>::State>> m_asking; // by mount point
     quint64 m_generation = 0;
     int m_unsettled = 0;
     int m_lastIndex = -1;

@@ -30,6 +30,7 @@ private Q_SLOTS:
     void selectsTheDriveHoldingAPathByItsBytes();
     void opensOnTheDriveOfTheCurrentDirectoryByItsBytes();
     void asksEveryVolumeAtOnceAndListsAnswersInOrder();
+    void refreshAsksAStuckVolumeNoSecondTime();
     void waitsForTheStartUpVolumeAlone();
     void leavesOutAStartUpVolumeThatDoesNotAnswer();
 
@@ -215,6 +216,8 @@ void TstDriveListBox::asksEveryVolumeAtOnceAndListsAnswersInOrder()
     QTRY_COMPARE(entries(box), (QStringList { u"/a"_qs, u"/d"_qs }));
     QTRY_VERIFY(never->arrived() == 1 && late->arrived() == 1);
     QVERIFY(!box.isComplete());
+    // the list shows no drive it did not open on
+    QCOMPARE(box.currentIndex(), -1);
 
     box.setFocus();
     QTest::keyClick(&box, Qt::Key_End);
@@ -238,6 +241,28 @@ void TstDriveListBox::asksEveryVolumeAtOnceAndListsAnswersInOrder()
     QCoreApplication::processEvents();
     QCOMPARE(entries(box), (QStringList { u"/a"_qs, u"/c"_qs, u"/d"_qs }));
     QCOMPARE(changes.count(), 1);
+}
+
+void TstDriveListBox::refreshAsksAStuckVolumeNoSecondTime()
+{
+    StallingDriveSource source;
+    source.bound = 100ms;
+    source.list = { drive("/a"), drive("/stuck") };
+    source.unasked = { "/a" };
+    const std::shared_ptr<Gate> stuck = source.stall("/stuck");
+    DriveListBox box(&source, nullptr);
+    QTRY_VERIFY(box.isComplete());
+    QCOMPARE(entries(box), QStringList { u"/a"_qs });
+
+    source.bound = 1h;
+    box.refresh();
+    box.refresh();
+    QVERIFY(!box.isComplete());
+    QCOMPARE(stuck->arrived(), 1);
+    // its one answer still serves the last refresh
+    stuck->open(true);
+    QTRY_COMPARE(entries(box), (QStringList { u"/a"_qs, u"/stuck"_qs }));
+    QVERIFY(box.isComplete());
 }
 
 void TstDriveListBox::waitsForTheStartUpVolumeAlone()
