@@ -705,25 +705,22 @@ void TreeView::keyPressEvent(QKeyEvent *event)
         target = TreeNodes::nodeOf(moveCursor(move->second, event->modifiers()));
     } else {
         switch (event->key()) {
+        // with nothing selected yet, the first arrow selects the first node, as the classic control does
         case Qt::Key_Left:
-        case Qt::Key_Right:
-            if (!current) {
-                // nothing selected yet: the first arrow selects the first node, as the classic control does
+            if (!current)
                 target = TreeNodes::nodeOf(m_nodes->index(0, 0));
-                break;
-            }
-            if (event->key() == Qt::Key_Right) {
-                if (current->children() > 0) {
-                    if (!current->isExpanded())
-                        current->setExpanded(true);
-                    else
-                        target = current->childNodes().front();
-                }
-            } else if (current->isExpanded()) {
+            else if (current->isExpanded())
                 current->setExpanded(false);
-            } else if (current->parent()) {
+            else if (current->parent())
                 target = current->parent();
-            }
+            break;
+        case Qt::Key_Right:
+            if (!current)
+                target = TreeNodes::nodeOf(m_nodes->index(0, 0));
+            else if (current->children() > 0 && !current->isExpanded())
+                current->setExpanded(true);
+            else if (current->children() > 0)
+                target = current->childNodes().front();
             break;
         case Qt::Key_Return:
         case Qt::Key_Enter:
