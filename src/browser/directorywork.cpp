@@ -69,6 +69,8 @@ constexpr int maxParallelCalls = 16;
 // a call that takes this long went further than the page cache
 constexpr std::chrono::microseconds farCall { 50 };
 constexpr int farCallsToShare = 4;
+constexpr int localHelpers = 3;
+constexpr int filesPerHelper = 256;
 
 } // namespace
 
@@ -160,6 +162,9 @@ QList<FileColumns> DirectoryWork::fileColumns(
                 Shared &s = *shared;
                 const bool lead = !s.leadTaken.exchange(true);
                 int farCalls = 0;
+                // a few threads share even a local disk's answers, which cost a system call each
+                if (lead)
+                    watch.startOthers(std::min(localHelpers, int(s.names.size()) / filesPerHelper));
                 for (;;) {
                     const size_t i = size_t(s.next.fetch_add(1, std::memory_order_relaxed));
                     if (i >= s.names.size())

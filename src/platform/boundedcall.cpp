@@ -61,17 +61,23 @@ struct BoundedJob {
     int workers = 1;
     std::unique_ptr<CallWatch[]> watches;
     std::atomic<int> running { 0 };
-    std::atomic<bool> othersStarted { false };
+    std::atomic<int> started { 0 }; // workers started so far
     QPromise<void> done;
 
     static void holdBackOthers(const std::shared_ptr<BoundedJob> &job)
     {
         const std::weak_ptr<BoundedJob> weak = job;
-        job->watches[0].m_startOthers = [weak] {
-            if (const std::shared_ptr<BoundedJob> held = weak.lock()) {
-                if (!held->othersStarted.exchange(true))
-                    start(held, 1, held->workers);
-            }
+        job->watches[0].m_startOthers = [weak](int count) {
+            const std::shared_ptr<BoundedJob> held = weak.lock();
+            if (!held || count <= 0)
+                return;
+            int from = held->started.load();
+            int to = 0;
+            do {
+                to = from + std::min(count, held->workers - from);
+            } while (from < to && !held->started.compare_exchange_weak(from, to));
+            if (from < to)
+                start(held, from, to);
         };
     }
 
@@ -106,9 +112,10 @@ BoundedCall::Outcome runJob(
     if (growing && workers > 1) {
         // the first worker starts the others; a weak pointer, as the job holds the watches
         BoundedJob::holdBackOthers(job);
+        job->started = 1;
         BoundedJob::start(job, 0, 1);
     } else {
-        job->othersStarted = true;
+        job->started = workers;
         BoundedJob::start(job, 0, workers);
     }
 

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <limits>
 
 // The word a worker publishes around each outside call it makes: which call it is in, or that it is
 // between calls. The waiting thread may take the work away from a worker whose call does not come
@@ -23,11 +24,11 @@ public:
     bool leaveCall();
     // Worker, at the end of its work.
     void finish();
-    // Worker: starts the other workers of the work, if they were held back and have not started yet.
-    void startOthers()
+    // Worker: starts up to count more of the workers that were held back (all of them by default).
+    void startOthers(int count = std::numeric_limits<int>::max())
     {
         if (m_startOthers)
-            m_startOthers();
+            m_startOthers(count);
     }
 
     // Waiter: the word as it stands; it changes with every call.
@@ -42,7 +43,7 @@ private:
     friend struct BoundedJob;
     enum : quint64 { idle = 0, inCall = 1, applying = 2, abandoned = 3, stateMask = 3, callStep = 4 };
     std::atomic<quint64> m_word { idle };
-    std::function<void()> m_startOthers;
+    std::function<void(int)> m_startOthers;
 };
 
 namespace BoundedCall {
@@ -66,8 +67,8 @@ enum class Outcome { Finished, Abandoned };
 Outcome run(
     int workers, std::function<void(CallWatch &)> work, std::chrono::milliseconds bound = defaultBound);
 
-// The same, with one worker at first; the others start when it calls CallWatch::startOthers(), for
-// calls worth making at once. Threads that are never needed are never made.
+// The same, with one worker at first; the others start as the first one calls
+// CallWatch::startOthers(), for calls worth making at once. Threads never needed are never made.
 Outcome runGrowing(
     int workers, std::function<void(CallWatch &)> work, std::chrono::milliseconds bound = defaultBound);
 
