@@ -2,6 +2,7 @@
 #include "treenodes.h"
 
 #include <QAbstractItemModelTester>
+#include <QFont>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -47,6 +48,7 @@ private Q_SLOTS:
     void rootFullPathAndChildren();
     void modelShowsTextAndNamedRoles();
     void expandedChangesOnlyOnNodesWithChildren();
+    void boldAndPictureRolesWithoutAView();
 };
 
 void TstTreeNodes::init()
@@ -407,6 +409,23 @@ void TstTreeNodes::expandedChangesOnlyOnNodesWithChildren()
     QVERIFY(!a->isExpanded());
     QCOMPARE(collapsed.count(), 1);
     QCOMPARE(expanded.count(), 1);
+}
+
+void TstTreeNodes::boldAndPictureRolesWithoutAView()
+{
+    TreeNode *a = m_nodes->item(QStringLiteral("A"));
+    a->setImage(QStringLiteral("bild"));
+    const QModelIndex index = m_nodes->indexOf(a);
+    QVERIFY(!index.data(Qt::FontRole).isValid());
+    QSignalSpy changed(m_nodes.get(), &QAbstractItemModel::dataChanged);
+    a->setBold(true);
+    QCOMPARE(changed.count(), 1);
+    QVERIFY(index.data(Qt::FontRole).value<QFont>().bold());
+    // no tree shows the collection, so there is no picture to give or to describe
+    QVERIFY(!index.data(Qt::DecorationRole).isValid());
+    QVERIFY(!index.data(Qt::AccessibleDescriptionRole).isValid());
+    // the one column has no caption of its own
+    QVERIFY(!m_nodes->headerData(0, Qt::Horizontal).isValid());
 }
 
 QTEST_GUILESS_MAIN(TstTreeNodes)
