@@ -165,7 +165,8 @@ void DriveListBox::reload(const QByteArray &holding)
         call->wait(QDeadlineTimer(bound));
         settle(generation, waitFor); // passed over when a refresh came during the wait
     }
-    if (m_unsettled == 0)
+    // otherwise the last answer says so
+    if (m_pending.isEmpty())
         Q_EMIT completed();
 }
 

@@ -33,6 +33,7 @@ private Q_SLOTS:
     void refreshAsksAStuckVolumeNoSecondTime();
     void waitsForTheStartUpVolumeAlone();
     void leavesOutAStartUpVolumeThatDoesNotAnswer();
+    void refreshWaitsForTheCurrentVolumeAndCompletesOnce();
 
 private:
     static QStringList entries(const QComboBox &box)
@@ -306,6 +307,36 @@ void TstDriveListBox::leavesOutAStartUpVolumeThatDoesNotAnswer()
     QCOMPARE(entries(box), QStringList { u"/"_qs });
     QCOMPARE(box.driveRoot(), QByteArray("/"));
     QVERIFY(box.isComplete());
+
+    // a refresh asks it again within a bound of its own (its earlier question still stuck)
+    QSignalSpy completed(&box, &DriveListBox::completed);
+    box.refresh();
+    QVERIFY(!box.isComplete());
+    QTRY_COMPARE(completed.count(), 1);
+    QCOMPARE(entries(box), QStringList { u"/"_qs });
+    QCOMPARE(box.driveRoot(), QByteArray("/"));
+}
+
+void TstDriveListBox::refreshWaitsForTheCurrentVolumeAndCompletesOnce()
+{
+    QTemporaryDir tmp;
+    const QByteArray start = QFile::encodeName(tmp.path());
+    const CurrentDirectory here(start);
+    QVERIFY(here.ok());
+    StallingDriveSource source;
+    source.bound = 1h;
+    source.list = { drive("/"), drive(start) };
+    source.unasked = { "/" };
+    source.stall(start)->open(true);
+    DriveListBox box(&source, nullptr);
+    QCOMPARE(box.driveRoot(), start);
+
+    QSignalSpy completed(&box, &DriveListBox::completed);
+    box.refresh();
+    QCOMPARE(box.driveRoot(), start);
+    QVERIFY(box.isComplete());
+    QCoreApplication::processEvents();
+    QCOMPARE(completed.count(), 1);
 }
 
 QTEST_MAIN(TstDriveListBox)
