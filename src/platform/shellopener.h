@@ -20,8 +20,9 @@
 //   OutOfMemory (8)      the application could not be started for lack of memory
 //   BadFormat (11)       the application's program is not executable
 //   AssociationInvalid (27)  the association exists but its launcher failed otherwise
-//   TimedOut (28)        the file system did not answer within the bound: the file could not be
-//                        examined or the program not started in time; nothing is started later
+//   TimedOut (28)        the file system did not answer within the bound (the shell's number for a
+//                        request that timed out): the file could not be examined or the program not
+//                        started in time; nothing is started later
 // Everything above 32 is success, everything up to 32 a failure.
 class ShellOpener {
 public:
