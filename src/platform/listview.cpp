@@ -332,6 +332,7 @@ ListView::ListView(QWidget *parent)
         });
     connect(m_items, &QAbstractItemModel::modelReset, this, [this] {
         m_widestText = 0;
+        m_widestStale = false;
         updateGrid();
     });
 
@@ -404,6 +405,12 @@ void ListView::applyColumn(int index)
 
 void ListView::widenGridFor(int first, int last)
 {
+    // Only the list (View 2) sizes its columns by the widest name. In the other views the names are
+    // measured when the list is shown, so a long batch of items costs no text layout.
+    if (m_view != lvwList) {
+        m_widestStale = true;
+        return;
+    }
     const QFontMetrics fm(m_iconsView->font());
     int widest = m_widestText;
     for (int row = first; row <= last; ++row) {
@@ -425,6 +432,11 @@ void ListView::updateGrid()
         cell = QSize(LargeCellWidth, 2 + LargeIcon + 3 + 2 * fm.lineSpacing() + 6);
     } else {
         // the list's columns follow the longest name; the small icons keep their grid
+        if (m_view == lvwList && m_widestStale) {
+            m_widestStale = false;
+            for (int row = 1; row <= m_items->count(); ++row)
+                m_widestText = qMax(m_widestText, fm.horizontalAdvance(oneLine(m_items->item(row)->text())));
+        }
         const int label = m_view == lvwSmallIcon ? SmallIconLabelChars * fm.averageCharWidth() : m_widestText;
         const int width = qBound(MinSmallCellWidth, 1 + SmallIcon + 3 + label + 4 + 8, MaxSmallCellWidth);
         cell = QSize(width, qMax(SmallIcon + 2, fm.height() + 2));

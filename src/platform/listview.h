@@ -85,4 +85,5 @@ private:
     QPersistentModelIndex m_dblClickIndex;
     int m_view = lvwIcon;
     int m_widestText = 0; // pixels, over all items; sets the column width of view 2
+    bool m_widestStale = false; // items came or changed outside view 2 and are not measured yet
 };

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "columnheaders.h"
 #include "listitems.h"
+#include "listview.h"
 
+#include <QListView>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -11,6 +13,8 @@ class TstListItems : public QObject {
 private Q_SLOTS:
     void batchGoesInWithOneInsertion_data();
     void batchGoesInWithOneInsertion();
+    void batchAddedInAnotherViewSizesTheListWhenShown_data();
+    void batchAddedInAnotherViewSizesTheListWhenShown();
 };
 
 void TstListItems::batchGoesInWithOneInsertion_data()
@@ -64,6 +68,41 @@ void TstListItems::batchGoesInWithOneInsertion()
         items.item(before + 1)->setSubItem(2, QStringLiteral("x"));
         QCOMPARE(changed.size(), 1);
     }
+}
+
+void TstListItems::batchAddedInAnotherViewSizesTheListWhenShown_data()
+{
+    QTest::addColumn<int>("view");
+    QTest::newRow("report") << int(ListView::lvwReport);
+    QTest::newRow("large icons") << int(ListView::lvwIcon);
+    QTest::newRow("small icons") << int(ListView::lvwSmallIcon);
+}
+
+// The list's columns take the longest name, whichever view the items came in.
+void TstListItems::batchAddedInAnotherViewSizesTheListWhenShown()
+{
+    QFETCH(int, view);
+    const auto batch = [] {
+        QList<ListItemData> data;
+        for (const char *name : { "kurz.txt", "ein_recht_langer_name_einer_datei.txt", "mittel_lang.txt" })
+            data.append({ QString::fromLatin1(name), QStringLiteral("datei"), QStringLiteral("datei") });
+        return data;
+    };
+    ListView shownAsList;
+    shownAsList.setView(ListView::lvwList);
+    shownAsList.listItems()->addAll(batch());
+
+    ListView elsewhere;
+    elsewhere.setView(view);
+    elsewhere.listItems()->addAll(batch());
+    elsewhere.setView(ListView::lvwList);
+
+    const auto grid = [](ListView &v) { return qobject_cast<QListView *>(v.currentView())->gridSize(); };
+    QCOMPARE(grid(elsewhere), grid(shownAsList));
+    // and an empty list's grid is narrower: the long name made the difference
+    ListView empty;
+    empty.setView(ListView::lvwList);
+    QVERIFY(grid(empty).width() < grid(shownAsList).width());
 }
 
 QTEST_MAIN(TstListItems)
