@@ -161,6 +161,34 @@ protected:
         if (event->button() == Qt::LeftButton)
             m_owner->raiseDblClick(this->indexAt(event->position().toPoint()));
     }
+    // A screen reader counts rows (see ItemRowsAccessible), where QTreeView numbers its accessibility
+    // events by cell; and the two views share one selection, so only the one shown may speak.
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override
+    {
+        QAbstractItemView::currentChanged(current, previous);
+        this->viewport()->update(); // the report's focus frame spans the whole row
+        if (QAccessible::isActive() && current.isValid() && this->isVisible() && this->hasFocus()) {
+            QAccessibleEvent event(this, QAccessible::Focus);
+            event.setChild(current.row());
+            QAccessible::updateAccessibility(&event);
+        }
+    }
+    void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override
+    {
+        QAbstractItemView::selectionChanged(selected, deselected);
+        if (!QAccessible::isActive() || !this->isVisible())
+            return;
+        const std::pair<const QItemSelection &, QAccessible::Event> changes[]
+            = { { selected, QAccessible::SelectionAdd }, { deselected, QAccessible::SelectionRemove } };
+        for (const auto &[selection, type] : changes) {
+            const QModelIndex index = selection.indexes().value(0);
+            if (!index.isValid())
+                continue;
+            QAccessibleEvent event(this, type);
+            event.setChild(index.row());
+            QAccessible::updateAccessibility(&event);
+        }
+    }
     void keyPressEvent(QKeyEvent *event) override
     {
         if (isOpenKey(event) && m_owner->selectedItem()) {
@@ -186,36 +214,6 @@ public:
 class ListView::ReportView : public OpeningView<QTreeView> {
 public:
     using OpeningView::OpeningView;
-
-protected:
-    // QTreeView numbers its accessibility events by cell, with the header row first; a screen reader
-    // counts the report's rows (see ItemRowsAccessible), so the events name the row.
-    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override
-    {
-        QAbstractItemView::currentChanged(current, previous);
-        viewport()->update(); // the focus frame spans the whole row
-        if (QAccessible::isActive() && current.isValid() && hasFocus()) {
-            QAccessibleEvent event(this, QAccessible::Focus);
-            event.setChild(current.row());
-            QAccessible::updateAccessibility(&event);
-        }
-    }
-    void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override
-    {
-        QAbstractItemView::selectionChanged(selected, deselected);
-        if (!QAccessible::isActive())
-            return;
-        const std::pair<const QItemSelection &, QAccessible::Event> changes[]
-            = { { selected, QAccessible::SelectionAdd }, { deselected, QAccessible::SelectionRemove } };
-        for (const auto &[selection, type] : changes) {
-            const QModelIndex index = selection.indexes().value(0);
-            if (!index.isValid())
-                continue;
-            QAccessibleEvent event(this, type);
-            event.setChild(index.row());
-            QAccessible::updateAccessibility(&event);
-        }
-    }
 };
 
 namespace {

@@ -29,7 +29,8 @@ public:
         QAccessible::State state = QAccessibleWidget::state();
         state.checkable = true;
         state.checked = button()->isChecked();
-        state.pressed = button()->isDown();
+        // a toggle button that is on reads as pressed, as desktop toggle buttons do
+        state.pressed = button()->isDown() || button()->isChecked();
         return state;
     }
 
