@@ -3,6 +3,8 @@
 
 #include <QList>
 
+#include <algorithm>
+
 namespace {
 
 bool isBidiControl(char32_t c)
@@ -46,6 +48,39 @@ bool joins(char32_t c)
     default:
         return false;
     }
+}
+
+void appendPoint(QString &out, char32_t c)
+{
+    if (QChar::requiresSurrogates(c)) {
+        out += QChar(QChar::highSurrogate(c));
+        out += QChar(QChar::lowSurrogate(c));
+    } else {
+        out += QChar(char16_t(c));
+    }
+}
+
+// Whether c gets a mark where it stands on its own; a joiner or a tag may keep itself by its
+// neighbours.
+bool mayHide(char32_t c)
+{
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || isBidiControl(c) || isHangulFiller(c)
+        || (c >= 0xD800 && c <= 0xDFFF) || c == 0x2028 || c == 0x2029
+        || (c >= 0xAD && QChar::category(c) == QChar::Other_Format);
+}
+
+// Most names are printable ASCII or plain letters: they are their own label.
+bool needsMarks(const QString &name)
+{
+    const auto *u = reinterpret_cast<const char16_t *>(name.constData());
+    const auto *end = u + name.size();
+    for (; u != end; ++u) {
+        if (char16_t(*u - 0x20) < 0x5F) // printable ASCII
+            continue;
+        if (QChar::isSurrogate(*u) || mayHide(*u))
+            return true;
+    }
+    return false;
 }
 
 void appendCode(QString &out, char32_t c)
@@ -99,20 +134,19 @@ void appendLabel(QString &out, const QString &name)
         }
         if (c == 0x1F3F4) {
             const qsizetype end = flagSequenceEnd(points, i + 1);
-            out += QString::fromUcs4(points.constData() + i, end - i);
+            for (qsizetype j = i; j < end; ++j)
+                appendPoint(out, points.at(j));
             i = end - 1;
             continue;
         }
-        bool marked = (c >= 0x80 && c <= 0x9F) || isBidiControl(c) || isHangulFiller(c)
-            || (c >= 0xD800 && c <= 0xDFFF) || c == 0x2028 || c == 0x2029
-            || QChar::category(c) == QChar::Other_Format;
+        bool marked = mayHide(c);
         if (marked && isJoiner(c) && i > 0 && i + 1 < points.size() && joins(points.at(i - 1))
             && joins(points.at(i + 1)))
             marked = false;
         if (marked)
             appendCode(out, c);
         else
-            out += QString::fromUcs4(&c, 1);
+            appendPoint(out, c);
     }
 }
 
@@ -150,6 +184,8 @@ int sequenceLength(const QByteArray &bytes, qsizetype i)
 
 QString readableLabel(const QString &name)
 {
+    if (!needsMarks(name))
+        return name;
     QString out;
     out.reserve(name.size());
     appendLabel(out, name);
@@ -158,12 +194,14 @@ QString readableLabel(const QString &name)
 
 QString readableLabelOfBytes(const QByteArray &bytes)
 {
+    if (std::all_of(bytes.begin(), bytes.end(), [](char b) { return b >= 0x20 && b < 0x7F; }))
+        return QString::fromLatin1(bytes);
     QString out;
     out.reserve(bytes.size());
     qsizetype runStart = 0;
     const auto flushRun = [&](qsizetype end) {
         if (end > runStart)
-            appendLabel(out, QString::fromUtf8(bytes.constData() + runStart, end - runStart));
+            out += readableLabel(QString::fromUtf8(bytes.constData() + runStart, end - runStart));
     };
     qsizetype i = 0;
     while (i < bytes.size()) {
