@@ -15,6 +15,7 @@ namespace {
 
 // Kernel and session file systems that never hold the user's files.
 const char *const pseudoTypes[] = {
+    "rootfs", // the kernel's first root, under the real one
     "proc",
     "sysfs",
     "cgroup",

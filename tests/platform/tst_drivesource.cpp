@@ -107,6 +107,7 @@ void TstDriveSource::tellsDrivesFromKernelMounts_data()
     QTest::newRow("a name that only begins like /proc")
         << QByteArray("ext4") << QByteArray("/procedures") << true;
     QTest::newRow("proc") << QByteArray("proc") << QByteArray("/proc") << false;
+    QTest::newRow("the kernel's first root") << QByteArray("rootfs") << QByteArray("/") << false;
     QTest::newRow("type in capitals") << QByteArray("SYSFS") << QByteArray("/sys") << false;
     QTest::newRow("cgroup2") << QByteArray("cgroup2") << QByteArray("/sys/fs/cgroup") << false;
     QTest::newRow("anything under /dev") << QByteArray("ext4") << QByteArray("/dev/shm") << false;
