@@ -18,6 +18,9 @@
 // network volume answers such a call in milliseconds; a stalled network mount or a dying disk can
 // hold it in the kernel for minutes. 5 s is far beyond the first and short enough that a user takes
 // the wait for a pause, not for a hung window.
+// It holds for the drive list's question to each volume and its one wait, for the volume it opens on
+// (drivelistbox.cpp), and for every open of a file, content-type lookup and launch together
+// (shellopener.cpp).
 inline constexpr std::chrono::milliseconds fileSystemBound { 5000 };
 
 // What a call on a thread of its own shares with whoever waits for it. The thread holds nothing else
