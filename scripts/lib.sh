@@ -8,6 +8,8 @@ build_dir=${BUILD_DIR:-$top/build}
 packages=(cmake g++ make pkg-config qt6-base-dev qt6-base-private-dev libglib2.0-dev libgl-dev fonts-dejavu-core shared-mime-info qt6-translations-l10n)
 # scripts/test-package: the validators, the package tools and a virtual X server with a window manager
 packages+=(desktop-file-utils appstream lintian dpkg-dev file xvfb x11-utils openbox)
+# scripts/test-fuzz: clang with libFuzzer and the sanitizers' run-time
+packages+=(clang libclang-rt-14-dev)
 
 # only scripts/bench needs these: the slow file system, callgrind and the tools it is timed against
 bench_packages=(libfuse3-dev fuse3 valgrind libglib2.0-bin findutils coreutils)
@@ -42,6 +44,17 @@ ensure_packages() {
 }
 
 build() {
-  cmake -S "$top" -B "$build_dir" -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" >/dev/null
-  cmake --build "$build_dir" --parallel "$(nproc)" "$@"
+  build_in "$build_dir" "$@"
+}
+
+# build_in DIR [-DOPTION=…]… [--target T…]: a build of its own in DIR with these cache options.
+build_in() {
+  local dir=$1 options=()
+  shift
+  while [ $# -gt 0 ] && [ "${1#-D}" != "$1" ]; do
+    options+=("$1")
+    shift
+  done
+  cmake -S "$top" -B "$dir" -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" "${options[@]}" >/dev/null
+  cmake --build "$dir" --parallel "$(nproc)" "$@"
 }
