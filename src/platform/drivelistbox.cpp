@@ -79,8 +79,10 @@ DriveListBox::DriveListBox(DriveSource *source, QWidget *parent)
     // the window opens on the drive of the current directory: the one volume worth waiting for
     const QByteArray here = currentDirectory();
     reload(here);
-    if (!setDriveRoot(here))
+    if (!setDriveRoot(here)) {
+        const QSignalBlocker blocker(this);
         setCurrentIndex(m_drives.isEmpty() ? -1 : 0);
+    }
     m_lastIndex = currentIndex();
 }
 
