@@ -36,7 +36,9 @@ public:
         m_lastPicture.reset();
         if (m_owns && m_widget) {
             m_widget->setUpdatesEnabled(true);
-            m_widget->update();
+            // at once: an update() asked for after a wait in the event loop stays unpainted on X11
+            // until the next input event reaches the window
+            m_widget->repaint();
         }
     }
     RedrawLock(const RedrawLock &) = delete;
