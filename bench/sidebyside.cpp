@@ -409,7 +409,7 @@ int runMain(int argc, char *argv[])
         std::string title;
         std::string program;
         int width = 0, height = 0;
-        Series bare, text, own, ownToText, bareRss, ownRss;
+        Series bare, text, own, ownToText, bareRss, textRss, ownRss;
     };
     std::vector<Startup> startups;
     startups.emplace_back("quillet", dir + "/bench_startup_quillet");
@@ -447,10 +447,12 @@ int runMain(int argc, char *argv[])
                 { bareProgram, std::to_string(s.width), std::to_string(s.height), "--text" }, true);
             std::map<std::string, double> fb;
             const double bareMs = firstFrame(bare, &fb);
-            const double textMs = firstFrame(text, nullptr);
+            std::map<std::string, double> ft;
+            const double textMs = firstFrame(text, &ft);
             Outcome okText = text;
             okText.ok = textMs > 0;
             s.text.add(okText, textMs, bareMs);
+            s.textRss.add(okText, ft["rss"] / 1024, 0);
             Outcome okOwn = own, okBare = bare;
             okOwn.ok = ownMs > 0;
             okBare.ok = bareMs > 0;
@@ -559,8 +561,9 @@ int runMain(int argc, char *argv[])
     if (big && !big->rss.values.empty() && !startups[1].bareRss.values.empty()) {
         const double bare = median(startups[1].bareRss.values);
         const double after = median(big->rss.values);
-        char own[96], peer[48];
-        snprintf(peer, sizeof peer, "bare %.1f MiB", bare);
+        char own[96], peer[96];
+        snprintf(peer, sizeof peer, "bare %.1f MiB; with a line of text %.1f MiB", bare,
+            median(startups[1].textRss.values));
         snprintf(own, sizeof own, "%.1f MiB (%+.1f MiB; peak %.1f MiB)", after, after - bare,
             median(big->hwm.values));
         line({ "memory (VmRSS) after the 10^6 click, against the bare window", peer, "—", "—", own,
