@@ -33,6 +33,7 @@ private Q_SLOTS:
     void tabComesBackToTheButtonLastMovedTo();
     void spaceOrReturnPressesTheFocusedButton_data();
     void spaceOrReturnPressesTheFocusedButton();
+    void focusedButtonShowsAFocusFrame();
     void buttonsReachScreenReadersAsToggleButtons();
     void accessiblePressIsAClick();
 };
@@ -150,6 +151,24 @@ void TstToolbar::spaceOrReturnPressesTheFocusedButton()
     QCOMPARE(m_bar->checked(), 3);
     QVERIFY(!m_bar->button(2)->isChecked());
     QCOMPARE(focused(), m_bar->button(3));
+}
+
+void TstToolbar::focusedButtonShowsAFocusFrame()
+{
+    QToolButton *third = m_bar->button(3);
+    const QImage plain = third->grab().toImage();
+    focusButton(3);
+    QTRY_VERIFY(third->hasFocus());
+    const QImage focused = third->grab().toImage();
+    QCOMPARE(focused.size(), plain.size());
+    // the dotted frame runs two pixels inside the edge, in the text colour
+    const QRgb ink = third->palette().color(QPalette::WindowText).rgb();
+    int dots = 0;
+    for (int x = 2; x < focused.width() - 2; ++x) {
+        if (focused.pixel(x, 2) == ink && plain.pixel(x, 2) != ink)
+            ++dots;
+    }
+    QVERIFY(dots >= 4);
 }
 
 void TstToolbar::buttonsReachScreenReadersAsToggleButtons()
