@@ -143,7 +143,7 @@ void TstStalledVolumes::stalledOpenCostsTheBoundAndReportsNothing()
             }
             return int(ShellOpener::NoAssociation);
         },
-        200ms);
+        1s); // the first open costs the whole bound; the second has as long to answer
     Form1::Services services;
     services.drives = &drives;
     services.dialogs = &dialogs;

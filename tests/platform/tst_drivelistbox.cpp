@@ -30,6 +30,7 @@ private Q_SLOTS:
     void selectsTheDriveHoldingAPathByItsBytes();
     void opensOnTheDriveOfTheCurrentDirectoryByItsBytes();
     void asksEveryVolumeAtOnceAndListsAnswersInOrder();
+    void leavesOutAVolumeWhoseBoundPasses();
     void refreshAsksAStuckVolumeNoSecondTime();
     void waitsForTheStartUpVolumeAlone();
     void leavesOutAStartUpVolumeThatDoesNotAnswer();
@@ -204,8 +205,9 @@ void TstDriveListBox::opensOnTheDriveOfTheCurrentDirectoryByItsBytes()
 void TstDriveListBox::asksEveryVolumeAtOnceAndListsAnswersInOrder()
 {
     StallingDriveSource source;
+    source.bound = 1h; // here no bound passes: what counts is the order of the answers
     source.list = { drive("/a"), drive("/b"), drive("/c"), drive("/d") };
-    const std::shared_ptr<Gate> never = source.stall("/b");
+    const std::shared_ptr<Gate> slow = source.stall("/b");
     const std::shared_ptr<Gate> late = source.stall("/c");
     DriveListBox box(&source, nullptr);
     QSignalSpy changes(&box, &DriveListBox::Change);
@@ -215,7 +217,7 @@ void TstDriveListBox::asksEveryVolumeAtOnceAndListsAnswersInOrder()
 
     // the ready volumes are there while two others have not answered; all were asked at once
     QTRY_COMPARE(entries(box), (QStringList { u"/a"_qs, u"/d"_qs }));
-    QTRY_VERIFY(never->arrived() == 1 && late->arrived() == 1);
+    QTRY_VERIFY(slow->arrived() == 1 && late->arrived() == 1);
     QVERIFY(!box.isComplete());
     // the list shows no drive it did not open on
     QCOMPARE(box.currentIndex(), -1);
@@ -229,19 +231,32 @@ void TstDriveListBox::asksEveryVolumeAtOnceAndListsAnswersInOrder()
     late->open(true);
     QTRY_COMPARE(entries(box), (QStringList { u"/a"_qs, u"/c"_qs, u"/d"_qs }));
     QCOMPARE(box.driveRoot(), QByteArray("/d"));
-    QCOMPARE(changes.count(), 1);
-
-    // the volume that never answered is left out once its bound has passed
+    // a volume that answers "not ready" is left out
+    slow->open(false);
     QTRY_VERIFY(box.isComplete());
     QCOMPARE(completed.count(), 1);
     QCOMPARE(entries(box), (QStringList { u"/a"_qs, u"/c"_qs, u"/d"_qs }));
+    QCOMPARE(changes.count(), 1);
+}
 
-    // and an answer after the bound changes nothing
+void TstDriveListBox::leavesOutAVolumeWhoseBoundPasses()
+{
+    StallingDriveSource source;
+    source.bound = 100ms;
+    source.list = { drive("/a"), drive("/b"), drive("/c") };
+    const std::shared_ptr<Gate> never = source.stall("/b");
+    DriveListBox box(&source, nullptr);
+    QSignalSpy changes(&box, &DriveListBox::Change);
+
+    QTRY_VERIFY(box.isComplete());
+    QCOMPARE(entries(box), (QStringList { u"/a"_qs, u"/c"_qs }));
+
+    // an answer after the bound changes nothing
     never->open(true);
     never->waitPassed(1);
     QCoreApplication::processEvents();
-    QCOMPARE(entries(box), (QStringList { u"/a"_qs, u"/c"_qs, u"/d"_qs }));
-    QCOMPARE(changes.count(), 1);
+    QCOMPARE(entries(box), (QStringList { u"/a"_qs, u"/c"_qs }));
+    QCOMPARE(changes.count(), 0);
 }
 
 void TstDriveListBox::refreshAsksAStuckVolumeNoSecondTime()
