@@ -9,7 +9,6 @@
 // BASE/tree/e5     100 000 entries, the same mix
 // BASE/tree/e6     1 000 000 entries, the same mix
 // BASE/tree/f6     1 000 000 files and no subdirectory (a few hidden, a few links to files)
-// BASE/slow/w      the warm-up directory again, beside the mount point BASE/slow/e6
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -152,16 +151,14 @@ int main(int argc, char *argv[])
         return 1;
     }
     mkdirat(baseFd, "tree", 0755);
-    mkdirat(baseFd, "slow", 0755);
-    mkdirat(baseFd, "slow/e6", 0755); // the mount point
 
     struct Job {
         const char *parent;
         Fixture fixture;
     };
-    const Job jobs[] = { { "tree", { "w", 23, true } }, { "slow", { "w", 23, true } },
-        { "tree", { "e4", 10000, true } }, { "tree", { "e5", 100000, true } },
-        { "tree", { "e6", 1000000, true } }, { "tree", { "f6", 1000000, false } } };
+    const Job jobs[] = { { "tree", { "w", 23, true } }, { "tree", { "e4", 10000, true } },
+        { "tree", { "e5", 100000, true } }, { "tree", { "e6", 1000000, true } },
+        { "tree", { "f6", 1000000, false } } };
     // each directory has a lock of its own: the big ones are made side by side
     std::vector<std::thread> threads;
     std::vector<char> results(std::size(jobs), 0);

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The browser side by side with the command-line tools, in one run and one table.
 //
-//   bench_sidebyside run BASE [--rounds N] [--slow mounted|REASON] [--valgrind PATH]
+//   bench_sidebyside run BASE [--rounds N] [--slow DRIVE|REASON] [--valgrind PATH]
 //       times ls -U1, find, gio list and a click in dorvane on the trees that bench_fixtures made
-//       under BASE, start-up of both programs against an empty window, memory and the longest
-//       stall of the event loop, and prints the table
+//       under BASE (and on DRIVE/e6, the slow file system, with DRIVE/w beside it), start-up of both
+//       programs against an empty window, memory and the longest stall of the event loop, and
+//       prints the table
 //   bench_sidebyside click DRIVE DIR [--callgrind]
 //       one fresh dorvane window on the drive DRIVE (offscreen): a warm-up click on the node W,
 //       then the measured click on the node DIR; prints one line of figures
@@ -393,11 +394,11 @@ int runMain(int argc, char *argv[])
         "1 000 000 entries (one in ten a directory), local disk", base + "/tree/e6", base + "/tree", "e6");
     rows.emplace_back(
         "1 000 000 files, no subdirectory, local disk", base + "/tree/f6", base + "/tree", "f6");
-    const bool slowMounted = slow == "mounted";
-    if (slowMounted) {
-        rows.emplace_back("1 000 000 entries behind a 200 µs file system (FUSE)", base + "/slow/e6",
-            base + "/slow", "e6", true);
-    }
+    // a drive path, or why there is none
+    const bool slowMounted = !slow.empty() && slow.front() == '/';
+    if (slowMounted)
+        rows.emplace_back(
+            "1 000 000 entries behind a 200 µs file system (FUSE)", slow + "/e6", slow, "e6", true);
 
     // start-up: each program against an empty window of its own size, every run a fresh process
     struct Startup {
@@ -575,7 +576,7 @@ int runMain(int argc, char *argv[])
                 row.stall.cell(false), "≤ 50 ms" });
     line({ "instructions (callgrind Ir) of the 10^5 click", irLs, "—", "—", irClick, "repeatable" });
     printf("\n");
-    if (rows.size() > 4 || !slowMounted)
+    if (slowMounted)
         printf("(¹) find and gio stat every entry one after the other: 10^6 × 200 µs is over 200 s a run.\n");
     if (!rows.empty() && !rows[0].items.values.empty())
         printf("Files listed by the click: %.0f. Whole run: %.0f s.\n", median(rows[0].items.values),
@@ -594,7 +595,7 @@ int main(int argc, char *argv[])
     if (argc >= 3 && !strcmp(argv[1], "run"))
         return runMain(argc, argv);
     fprintf(stderr,
-        "usage: bench_sidebyside run BASE [--rounds N] [--slow mounted|REASON] [--valgrind PATH]\n"
+        "usage: bench_sidebyside run BASE [--rounds N] [--slow DRIVE|REASON] [--valgrind PATH]\n"
         "       bench_sidebyside click DRIVE DIR [--callgrind]\n");
     return 2;
 }
