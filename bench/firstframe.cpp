@@ -3,7 +3,7 @@
 // watches for the first paint of a window; when that frame has been painted and handed to the screen
 // it writes one line to standard output and ends the process:
 //
-//   firstframe <CLOCK_MONOTONIC ns> <window width> <window height> <VmRSS KiB> <VmHWM KiB>
+//   firstframe <CLOCK_MONOTONIC ns> <window width> <window height> <VmRSS KiB> <VmHWM KiB> <RssAnon KiB>
 //
 // The caller notes the same clock before it starts the process, so loading, fonts and everything the
 // program does before its first frame count as they do for a user.
@@ -50,8 +50,9 @@ private:
         clock_gettime(CLOCK_MONOTONIC, &now);
         QFile file(QStringLiteral("/proc/self/status"));
         const QByteArray status = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-        printf("firstframe %lld %d %d %ld %ld\n", (long long)now.tv_sec * 1000000000LL + now.tv_nsec,
-            size.width(), size.height(), statusKiB(status, "VmRSS:"), statusKiB(status, "VmHWM:"));
+        printf("firstframe %lld %d %d %ld %ld %ld\n", (long long)now.tv_sec * 1000000000LL + now.tv_nsec,
+            size.width(), size.height(), statusKiB(status, "VmRSS:"), statusKiB(status, "VmHWM:"),
+            statusKiB(status, "RssAnon:"));
         fflush(stdout);
         _exit(0);
     }

@@ -172,8 +172,9 @@ int clickMain(int argc, char *argv[])
     ticker.stop();
     longestGap = std::max(longestGap, took - lastTick);
 
-    printf("click %.3f stall %.3f items %d rss %ld hwm %ld\n", took / 1e6, longestGap / 1e6,
-        form.ListView1->listItems()->count(), statusKiB("VmRSS:"), statusKiB("VmHWM:"));
+    printf("click %.3f stall %.3f items %d rss %ld hwm %ld anon %ld\n", took / 1e6, longestGap / 1e6,
+        form.ListView1->listItems()->count(), statusKiB("VmRSS:"), statusKiB("VmHWM:"),
+        statusKiB("RssAnon:"));
     fflush(stdout);
     // the window's teardown is not part of any figure
     _exit(form.mousePointer() == 1 ? 0 : 1);
@@ -322,7 +323,7 @@ struct Row {
     std::string nodeDrive;
     std::string nodeName;
     bool slow = false;
-    Series ls, find, gio, click, stall, rss, hwm, items;
+    Series ls, find, gio, click, stall, rss, hwm, anon, items;
 };
 
 std::string selfDir()
@@ -410,7 +411,7 @@ int runMain(int argc, char *argv[])
         std::string title;
         std::string program;
         int width = 0, height = 0;
-        Series bare, text, own, ownToText, bareRss, textRss, ownRss;
+        Series bare, text, own, ownToText, bareRss, textRss, bareAnon, ownRss;
     };
     std::vector<Startup> startups;
     startups.emplace_back("quillet", dir + "/bench_startup_quillet");
@@ -424,10 +425,11 @@ int runMain(int argc, char *argv[])
         char *end = nullptr;
         const double ns = strtod(line.c_str() + 11, &end);
         int w = 0, h = 0;
-        long rss = 0, hwm = 0;
-        sscanf(end, "%d %d %ld %ld", &w, &h, &rss, &hwm);
+        long rss = 0, hwm = 0, anon = 0;
+        sscanf(end, "%d %d %ld %ld %ld", &w, &h, &rss, &hwm, &anon);
         if (f)
-            *f = { { "w", w }, { "h", h }, { "rss", double(rss) }, { "hwm", double(hwm) } };
+            *f = { { "w", w }, { "h", h }, { "rss", double(rss) }, { "hwm", double(hwm) },
+                { "anon", double(anon) } };
         return ns / 1e6 - o.startMs;
     };
 
@@ -461,6 +463,7 @@ int runMain(int argc, char *argv[])
             s.own.add(okOwn, ownMs, bareMs);
             s.ownToText.add(okOwn, ownMs, okText.ok ? textMs : 0);
             s.bareRss.add(okBare, fb["rss"] / 1024, 0);
+            s.bareAnon.add(okBare, fb["anon"] / 1024, 0);
             s.ownRss.add(okOwn, f["rss"] / 1024, 0);
         }
     }
@@ -491,6 +494,7 @@ int runMain(int argc, char *argv[])
             row.stall.add(clicked, f["stall"], 0);
             row.rss.add(clicked, f["rss"] / 1024, 0);
             row.hwm.add(clicked, f["hwm"] / 1024, 0);
+            row.anon.add(clicked, f["anon"] / 1024, 0);
             row.items.add(clicked, f["items"], 0);
         }
     }
@@ -569,6 +573,12 @@ int runMain(int argc, char *argv[])
             median(big->hwm.values));
         line({ "memory (VmRSS) after the 10^6 click, against the bare window", peer, "—", "—", own,
             "≤ +10 MiB" });
+        // most of VmRSS is pages of shared libraries, which every Qt program shares
+        const double bareAnon = median(startups[1].bareAnon.values);
+        const double anon = median(big->anon.values);
+        snprintf(peer, sizeof peer, "bare %.1f MiB", bareAnon);
+        snprintf(own, sizeof own, "%.1f MiB (%+.1f MiB)", anon, anon - bareAnon);
+        line({ "of it private to the process (RssAnon: heap, stacks)", peer, "—", "—", own, "—" });
     }
     for (const Row &row : rows)
         if (&row == big || row.slow)
