@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The yardsticks for start-up: an empty Qt window of a given size, shown the way the programs show
 // theirs, and the same window with one line of text, which is the least a window with words costs
-// (the font database and one font).
+// (the font database and one font). Started with the first-frame probe preloaded.
 //
 //   bench_startup_bare WIDTH HEIGHT [--text]
 #include <QApplication>

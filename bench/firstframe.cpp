@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// Linked into a program's own main() for the start-up benchmark: as soon as the application exists it
-// watches for the first paint of a window; when that frame has been painted and handed to the screen
-// it writes one line to standard output and ends the process:
+// Preloaded into a program for the start-up benchmark (LD_PRELOAD), so the program runs as it is
+// built and installed: as soon as the application exists it watches for the first paint of a window;
+// when that frame has been painted and handed to the screen it writes one line to standard output and
+// ends the process:
 //
 //   firstframe <CLOCK_MONOTONIC ns> <window width> <window height> <VmRSS KiB> <VmHWM KiB> <RssAnon KiB>
 //

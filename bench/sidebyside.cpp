@@ -197,8 +197,21 @@ struct Outcome {
 };
 
 // Starts argv as it is (no shell) and waits for it; its output is kept or thrown away.
-Outcome runProcess(const std::vector<std::string> &argv, bool keepOutput, bool quiet = false)
+Outcome runProcess(
+    const std::vector<std::string> &argv, bool keepOutput, bool quiet = false, const char *preload = nullptr)
 {
+    // the environment as it is, with the probe preloaded where asked for
+    std::vector<std::string> env;
+    for (char **e = environ; *e; ++e)
+        if (strncmp(*e, "LD_PRELOAD=", 11) != 0)
+            env.emplace_back(*e);
+    if (preload)
+        env.push_back(std::string("LD_PRELOAD=") + preload);
+    std::vector<char *> envp;
+    for (std::string &e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+
     Outcome outcome;
     std::vector<char *> args;
     for (const std::string &arg : argv)
@@ -217,7 +230,7 @@ Outcome runProcess(const std::vector<std::string> &argv, bool keepOutput, bool q
 
     pid_t pid = 0;
     outcome.startMs = nowMs();
-    const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (pipeFds[1] >= 0)
         close(pipeFds[1]);
@@ -414,9 +427,9 @@ int runMain(int argc, char *argv[])
         Series bare, text, own, ownToText, bareRss, textRss, bareAnon, ownRss;
     };
     std::vector<Startup> startups;
-    startups.emplace_back("quillet", dir + "/bench_startup_quillet");
-    startups.emplace_back("dorvane", dir + "/bench_startup_dorvane");
-    const std::string bareProgram = dir + "/bench_startup_bare";
+    startups.emplace_back("quillet", QUILLET_PROGRAM);
+    startups.emplace_back("dorvane", DORVANE_PROGRAM);
+    const std::string bareProgram = BARE_PROGRAM;
     const auto firstFrame = [](const Outcome &o, std::map<std::string, double> *f) {
         const size_t at = o.out.find("firstframe ");
         if (!o.ok || at == std::string::npos)
@@ -437,7 +450,7 @@ int runMain(int argc, char *argv[])
     for (int round = 0; round <= startupRounds; ++round) {
         for (Startup &s : startups) {
             std::map<std::string, double> f;
-            const Outcome own = runProcess({ s.program }, true);
+            const Outcome own = runProcess({ s.program }, true, false, FIRSTFRAME_PROBE);
             const double ownMs = firstFrame(own, &f);
             if (round == 0) {
                 s.width = int(f["w"]);
@@ -445,9 +458,11 @@ int runMain(int argc, char *argv[])
                 continue;
             }
             const Outcome bare
-                = runProcess({ bareProgram, std::to_string(s.width), std::to_string(s.height) }, true);
-            const Outcome text = runProcess(
-                { bareProgram, std::to_string(s.width), std::to_string(s.height), "--text" }, true);
+                = runProcess({ bareProgram, std::to_string(s.width), std::to_string(s.height) }, true, false,
+                    FIRSTFRAME_PROBE);
+            const Outcome text
+                = runProcess({ bareProgram, std::to_string(s.width), std::to_string(s.height), "--text" },
+                    true, false, FIRSTFRAME_PROBE);
             std::map<std::string, double> fb;
             const double bareMs = firstFrame(bare, &fb);
             std::map<std::string, double> ft;
