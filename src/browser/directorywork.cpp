@@ -120,8 +120,8 @@ ScanResult DirectoryWork::scan(const QByteArray &dirPath)
     }
 
     // The call that did not come back failed; the rest of the scan runs here, every call failing at
-    // once. The thread left behind keeps writing into its own ScanCall only.
-    DirectoryScan &scan = shared->scan;
+    // once, on a copy: the thread left behind may still read its scan and write its ScanCall.
+    DirectoryScan scan = shared->scan;
     ScanCall call = scan.failedCall(shared->call);
     scan.apply(call);
     FailingFileSystem none;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "heldfilesystem.h"
 
+#include <QThread>
+
 namespace {
 
 // Counts a call as under way for as long as it lasts.
@@ -20,6 +22,13 @@ private:
 };
 
 } // namespace
+
+HeldFileSystem::~HeldFileSystem()
+{
+    release();
+    while (m_underWay > 0)
+        QThread::msleep(1);
+}
 
 void HeldFileSystem::hold(Call call, const QByteArray &path)
 {

@@ -15,6 +15,8 @@
 class HeldFileSystem : public FaultyFileSystem {
 public:
     enum class Call { None, First, Attributes, FileInfo, Other };
+    // Lets a call still held go, and waits until every call has come back.
+    ~HeldFileSystem() override;
     // The call to hold: first(), the attributes of holdPath, or the date and size of holdPath.
     void hold(Call call, const QByteArray &path = {});
     // Lets the held call go on.
