@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "fileiconengine.h"
 #include "form1.h"
 #include "translations.h"
 
@@ -12,10 +13,11 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("quillet"));
     // the entry in the desktop's menu, and the icon the window manager shows for every window
     QGuiApplication::setDesktopFileName(QStringLiteral("quillet"));
-    QIcon icon;
+    // each size read only when the desktop asks for it
+    auto *icon = new FileIconEngine;
     for (const int size : { 16, 32, 48, 64, 128, 256 })
-        icon.addFile(QStringLiteral(":/icons/%1x%1/apps/quillet.png").arg(size), QSize(size, size));
-    QApplication::setWindowIcon(icon);
+        icon->addFile(QStringLiteral(":/icons/%1x%1/apps/quillet.png").arg(size), QSize(size, size));
+    QApplication::setWindowIcon(QIcon(icon));
     Form1 form;
     form.show();
     return app.exec();
