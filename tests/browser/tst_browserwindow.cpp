@@ -1030,7 +1030,8 @@ void TstBrowserWindow::stalledCallFailsAndTheRestFailAtOnce()
     }
 
     HeldFileSystem fs;
-    openWindow(&fs, std::chrono::milliseconds(100));
+    // short enough for a test, long enough that no call that is not held reaches it
+    openWindow(&fs, std::chrono::milliseconds(500));
     fs.hold(call, onDrive(heldPath));
     clickNode("VPROGRAMME3");
 
