@@ -55,6 +55,9 @@ void *slowInit(fuse_conn_info *conn, fuse_config *cfg)
 {
     // plain READDIR: names and types only, the attributes are asked one by one as on most servers
     conn->want &= ~FUSE_CAP_READDIRPLUS;
+    // lookups in one directory side by side, as a network file system answers them
+    if (conn->capable & FUSE_CAP_PARALLEL_DIROPS)
+        conn->want |= FUSE_CAP_PARALLEL_DIROPS;
     cfg->use_ino = 1;
     cfg->entry_timeout = g_cacheSeconds;
     cfg->attr_timeout = g_cacheSeconds;
