@@ -12,8 +12,11 @@
 #define FUSE_USE_VERSION 312
 
 #include <fuse.h>
+#include <fuse_lowlevel.h>
+#include <linux/fuse.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +29,7 @@
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace {
@@ -50,6 +54,34 @@ struct OpenDir {
     DIR *dir;
     off_t offset;
 };
+
+// libfuse 3.14 leaves FUSE_PARALLEL_DIROPS out of its answer to the kernel's INIT although it was
+// asked for, and the kernel then sends the lookups of one directory one at a time. The session's
+// reads and writes go through these two, which set the flag in that one answer.
+std::atomic<uint64_t> g_initUnique { ~uint64_t(0) };
+
+ssize_t readRequest(int fd, void *buffer, size_t size, void *)
+{
+    const ssize_t n = read(fd, buffer, size);
+    if (n >= ssize_t(sizeof(fuse_in_header))) {
+        const auto *in = static_cast<const fuse_in_header *>(buffer);
+        if (in->opcode == FUSE_INIT)
+            g_initUnique = in->unique;
+    }
+    return n;
+}
+
+ssize_t writeAnswer(int fd, iovec *iov, int count, void *)
+{
+    if (count >= 2 && iov[0].iov_len >= sizeof(fuse_out_header) && iov[1].iov_len >= 8) {
+        const auto *out = static_cast<const fuse_out_header *>(iov[0].iov_base);
+        if (out->error == 0 && out->unique == g_initUnique.load()) {
+            auto *init = static_cast<fuse_init_out *>(iov[1].iov_base);
+            init->flags |= FUSE_PARALLEL_DIROPS;
+        }
+    }
+    return writev(fd, iov, count);
+}
 
 void *slowInit(fuse_conn_info *conn, fuse_config *cfg)
 {
@@ -228,7 +260,13 @@ int main(int argc, char *argv[])
         fuse_destroy(fs);
         return 1;
     }
-    fuse_set_signal_handlers(fuse_get_session(fs));
+    fuse_session *session = fuse_get_session(fs);
+    fuse_custom_io io {};
+    io.read = readRequest;
+    io.writev = writeAnswer;
+    if (fuse_session_custom_io(session, &io, fuse_session_fd(session)) != 0)
+        fprintf(stderr, "bench_slowfs: lookups of one directory will come one at a time\n");
+    fuse_set_signal_handlers(session);
     // a sleep of 200 µs, not 250: the loop's threads inherit this thread's timer slack
     prctl(PR_SET_TIMERSLACK, 1UL);
     // many requests in flight at once, each on a thread of its own, as a server answers them
