@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "posixfilesystem.h"
 
+#include "filetime.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -46,10 +48,92 @@ EntryType typeOf(unsigned char dType)
     }
 }
 
-QDateTime modificationTime(const struct stat &st)
+// A path longer than PATH_MAX cannot be handed to one call (ENAMETOOLONG). It is opened piece by
+// piece instead, each piece relative to the directory the one before opened and short enough for the
+// kernel, so depth is limited only by the file system. Links are followed as an open of the whole path
+// would. -1 with errno set when a piece cannot be opened. The descriptor's flags: O_DIRECTORY,
+// O_CLOEXEC and openFlags (O_PATH for a descriptor that only asks, O_RDONLY for one that reads).
+int openDeepDirectory(const QByteArray &path, int openFlags)
 {
-    const qint64 msecs = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
-    return QDateTime::fromMSecsSinceEpoch(msecs);
+    // room below PATH_MAX (4096 with its NUL) for a piece
+    constexpr qsizetype pieceLimit = 4000;
+    int fd = path.startsWith('/') ? ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC)
+                                  : ::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    qsizetype start = 0;
+    while (fd >= 0) {
+        while (start < path.size() && path.at(start) == '/')
+            ++start;
+        if (start >= path.size()) {
+            // the last piece was opened for asking only; reopen it as the caller wants it
+            const int wanted = ::openat(fd, ".", openFlags | O_DIRECTORY | O_CLOEXEC);
+            const int saved = errno;
+            ::close(fd);
+            errno = saved;
+            return wanted;
+        }
+        qsizetype end = path.size();
+        if (end - start > pieceLimit) {
+            end = path.lastIndexOf('/', start + pieceLimit);
+            if (end <= start) { // one name longer than any file system allows
+                ::close(fd);
+                errno = ENAMETOOLONG;
+                return -1;
+            }
+        }
+        const QByteArray piece = path.mid(start, end - start);
+        const int nextFd = ::openat(fd, piece.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        const int saved = errno;
+        ::close(fd);
+        errno = saved;
+        fd = nextFd;
+        start = end;
+    }
+    return -1;
+}
+
+// open(path, O_DIRECTORY | O_CLOEXEC | openFlags): one call for an ordinary path, piece by piece for a
+// longer one.
+int openDirectory(const QByteArray &path, int openFlags)
+{
+    const int fd = ::open(path.constData(), openFlags | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0 || errno != ENAMETOOLONG)
+        return fd;
+    return openDeepDirectory(path, openFlags);
+}
+
+// stat (follow) or lstat of path; a path too long for one call is asked relative to its directory.
+bool statPath(const QByteArray &path, struct stat &st, bool follow)
+{
+    if ((follow ? ::stat(path.constData(), &st) : ::lstat(path.constData(), &st)) == 0)
+        return true;
+    if (errno != ENAMETOOLONG)
+        return false;
+    qsizetype end = path.size();
+    while (end > 1 && path.at(end - 1) == '/')
+        --end;
+    const qsizetype slash = path.lastIndexOf('/', end - 1);
+    const QByteArray name = path.mid(slash + 1, end - slash - 1);
+    if (end < path.size() || name.isEmpty() || name == "." || name == "..") {
+        // a path ending in "/" names the directory itself
+        const int fd = openDeepDirectory(path, O_PATH);
+        if (fd < 0)
+            return false;
+        const bool done = ::fstat(fd, &st) == 0;
+        ::close(fd);
+        return done;
+    }
+    const int dir = openDeepDirectory(slash <= 0 ? path.left(slash + 1) : path.left(slash), O_PATH);
+    if (dir < 0)
+        return false;
+    const bool done = ::fstatat(dir, name.constData(), &st, follow ? 0 : AT_SYMLINK_NOFOLLOW) == 0;
+    ::close(dir);
+    return done;
+}
+
+// tmpfs stores times QDateTime cannot hold (2^62 s and more): those give no date, and nothing overflows
+std::optional<QDateTime> modificationTime(const struct stat &st, Qt::TimeSpec spec = Qt::LocalTime)
+{
+    return fileTimeToDateTime(qint64(st.st_mtim.tv_sec), qint64(st.st_mtim.tv_nsec), spec);
 }
 
 } // namespace
@@ -78,6 +162,12 @@ std::optional<DirEntry> PosixFileSystem::first(const QByteArray &dirPath, int ma
     m_dirPath = dirPath;
     m_mask = mask;
     m_dir = isUsable(dirPath) ? opendir(dirPath.constData()) : nullptr;
+    if (!m_dir && isUsable(dirPath) && errno == ENAMETOOLONG) {
+        // deeper than one call can name: opened piece by piece
+        const int fd = openDeepDirectory(dirPath, O_RDONLY);
+        if (fd >= 0 && !(m_dir = fdopendir(fd)))
+            ::close(fd);
+    }
     if (!m_dir)
         return std::nullopt;
     m_started = true;
@@ -187,7 +277,7 @@ std::shared_ptr<PosixFileSystem::InfoDirectory> PosixFileSystem::infoDirectory(c
     // opened outside the lock: a directory on a far file system may take its time
     auto opened = std::make_shared<InfoDirectory>();
     opened->path = dirPath;
-    opened->fd = isUsable(dirPath) ? ::open(dirPath.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC) : -1;
+    opened->fd = isUsable(dirPath) ? openDirectory(dirPath, O_PATH) : -1;
     const std::lock_guard<std::mutex> lock(m_infoMutex);
     m_infoDirectory = opened;
     return opened;
@@ -206,8 +296,7 @@ FileInfo PosixFileSystem::fileInfo(const QByteArray &dirPath, const QByteArray &
         return {};
     // in UTC: turning it into local time takes the C library's time-zone lock, which threads would
     // queue for; whoever shows the date converts it
-    const qint64 msecs = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
-    return { QDateTime::fromMSecsSinceEpoch(msecs, Qt::UTC), qint64(st.st_size) };
+    return { modificationTime(st, Qt::UTC), qint64(st.st_size) };
 }
 
 std::optional<int> PosixFileSystem::attributes(const QByteArray &path, EntryType hint)
@@ -226,10 +315,10 @@ std::optional<int> PosixFileSystem::attributes(const QByteArray &path, EntryType
         break;
     }
     struct stat st;
-    if (stat(path.constData(), &st) == 0)
+    if (statPath(path, st, true))
         return (S_ISDIR(st.st_mode) ? attrDirectory : attrNormal) | hidden;
     // a link whose target cannot be read is the link itself
-    if (lstat(path.constData(), &st) == 0)
+    if (statPath(path, st, false))
         return (S_ISDIR(st.st_mode) ? attrDirectory : attrNormal) | hidden;
     return std::nullopt;
 }
@@ -237,7 +326,7 @@ std::optional<int> PosixFileSystem::attributes(const QByteArray &path, EntryType
 std::optional<QDateTime> PosixFileSystem::fileDateTime(const QByteArray &path)
 {
     struct stat st;
-    if (!isUsable(path) || stat(path.constData(), &st) != 0)
+    if (!isUsable(path) || !statPath(path, st, true))
         return std::nullopt;
     return modificationTime(st);
 }
@@ -245,7 +334,7 @@ std::optional<QDateTime> PosixFileSystem::fileDateTime(const QByteArray &path)
 std::optional<qint64> PosixFileSystem::fileLength(const QByteArray &path)
 {
     struct stat st;
-    if (!isUsable(path) || stat(path.constData(), &st) != 0)
+    if (!isUsable(path) || !statPath(path, st, true))
         return std::nullopt;
     return qint64(st.st_size);
 }
