@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The browser side by side with the command-line tools, in one run and one table.
 //
-//   bench_sidebyside run BASE [--rounds N] [--slow DRIVE|REASON] [--valgrind PATH]
+//   bench_sidebyside run BASE [--rounds N] [--slow DRIVE | --slow-skipped REASON] [--valgrind PATH]
 //       times ls -U1, find, gio list and a click in dorvane on the trees that bench_fixtures made
 //       under BASE (and on DRIVE/e6, the slow file system, with DRIVE/w beside it), start-up of both
 //       programs against an empty window, memory and the longest stall of the event loop, and
@@ -382,11 +382,14 @@ int runMain(int argc, char *argv[])
     const std::string base = argv[2];
     int rounds = 5;
     std::string slow = "not asked for";
+    std::string slowDrive;
     std::string valgrind;
     for (int i = 3; i + 1 < argc; i += 2) {
         if (!strcmp(argv[i], "--rounds"))
             rounds = std::max(1, atoi(argv[i + 1]));
         else if (!strcmp(argv[i], "--slow"))
+            slowDrive = argv[i + 1];
+        else if (!strcmp(argv[i], "--slow-skipped"))
             slow = argv[i + 1];
         else if (!strcmp(argv[i], "--valgrind"))
             valgrind = argv[i + 1];
@@ -408,11 +411,10 @@ int runMain(int argc, char *argv[])
         "1 000 000 entries (one in ten a directory), local disk", base + "/tree/e6", base + "/tree", "e6");
     rows.emplace_back(
         "1 000 000 files, no subdirectory, local disk", base + "/tree/f6", base + "/tree", "f6");
-    // a drive path, or why there is none
-    const bool slowMounted = !slow.empty() && slow.front() == '/';
+    const bool slowMounted = !slowDrive.empty();
     if (slowMounted)
         rows.emplace_back(
-            "1 000 000 entries behind a 200 µs file system (FUSE)", slow + "/e6", slow, "e6", true);
+            "1 000 000 entries behind a 200 µs file system (FUSE)", slowDrive + "/e6", slowDrive, "e6", true);
 
     // start-up: each program against an empty window of its own size, every run a fresh process
     struct Startup {
@@ -620,7 +622,8 @@ int main(int argc, char *argv[])
     if (argc >= 3 && !strcmp(argv[1], "run"))
         return runMain(argc, argv);
     fprintf(stderr,
-        "usage: bench_sidebyside run BASE [--rounds N] [--slow DRIVE|REASON] [--valgrind PATH]\n"
+        "usage: bench_sidebyside run BASE [--rounds N] [--slow DRIVE | --slow-skipped REASON] [--valgrind "
+        "PATH]\n"
         "       bench_sidebyside click DRIVE DIR [--callgrind]\n");
     return 2;
 }
