@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "directoryscan.h"
 
+#include "readablename.h"
 #include "sortedlistbox.h"
 
 namespace {
@@ -13,8 +14,11 @@ void store(QList<ScanName> &buffer, int &count, const QByteArray &name, LetterCa
 {
     if (count < buffer.size()) {
         const QString decoded = QString::fromUtf8(name);
-        buffer[count] = { letterCase == LetterCase::Upper ? decoded.toUpper() : decoded.toLower(),
-            QByteArray(name.constData(), name.size()) };
+        // marks for what would hide or reorder the name, after the case mapping, so that the mapping
+        // cannot touch a mark ("\u202E" stays upper case in a file's label)
+        buffer[count]
+            = { readableLabel(letterCase == LetterCase::Upper ? decoded.toUpper() : decoded.toLower()),
+                  QByteArray(name.constData(), name.size()) };
     }
     if (count < DirectoryScan::countLimit)
         ++count;

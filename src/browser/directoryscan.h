@@ -9,8 +9,9 @@
 
 class SortedListBox;
 
-// One slot of a scan buffer: the label shown (upper case for directories, lower case for files) and
-// the exact name bytes every file-system call uses. An empty slot has both empty.
+// One slot of a scan buffer: the label shown (upper case for directories, lower case for files, with
+// visible marks for control and bidirectional characters) and the exact name bytes every file-system
+// call uses. An empty slot has both empty.
 struct ScanName {
     QString label;
     QByteArray name;

@@ -10,6 +10,7 @@
 #include "imagelist.h"
 #include "listview.h"
 #include "posixfilesystem.h"
+#include "readablename.h"
 #include "redrawlock.h"
 #include "shellopener.h"
 #include "sortedlistbox.h"
@@ -33,6 +34,13 @@ QFont formFont(bool bold = false)
 QByteArray lastName(const QByteArray &path)
 {
     return path.mid(path.lastIndexOf('/') + 1);
+}
+
+// The name a directory's key is built from: its upper-cased name, without the marks of its label, as
+// keys have always been.
+QString keyName(const ScanName &dir)
+{
+    return QString::fromUtf8(dir.name).toUpper();
 }
 
 const QString verzeichnis = QStringLiteral("Verzeichnis");
@@ -215,8 +223,9 @@ void Form1::loadDrive(bool change)
         selectedPath.clear();
     }
 
-    // the drive is its mount point; every file-system call goes by its exact bytes
-    const QString drive = Drive1->drive();
+    // the drive is its mount point; every file-system call goes by its exact bytes, the node shows a
+    // label that cannot hide or reorder them
+    const QString drive = readableLabel(Drive1->drive());
     const QByteArray root = Drive1->driveRoot();
 
     keyCounter = 1;
@@ -251,7 +260,7 @@ void Form1::loadDrive(bool change)
         if (stored && nodX) {
             const ScanName &dir = scan.dirNames[i];
             TreeNode *driveNode = nodX->root();
-            if (TreeNode *child = TreeView1->Nodes()->add(driveNode, tvwChild, freeDirectoryKey(dir.label),
+            if (TreeNode *child = TreeView1->Nodes()->add(driveNode, tvwChild, freeDirectoryKey(keyName(dir)),
                     dir.label, QStringLiteral("geschlossen"))) {
                 nodX = child;
                 nodX->setPath(FileSystem::joinPath(driveNode->path(), dir.name));
@@ -341,7 +350,7 @@ void Form1::TreeView1_NodeClick(TreeNode *node)
                     if (stored) {
                         const ScanName &dir = scan.dirNames[i];
                         if (TreeNode *child = TreeView1->Nodes()->add(node->key(), tvwChild,
-                                freeDirectoryKey(dir.label), dir.label, QStringLiteral("geschlossen"))) {
+                                freeDirectoryKey(keyName(dir)), dir.label, QStringLiteral("geschlossen"))) {
                             nodX = child;
                             nodX->setPath(FileSystem::joinPath(node->path(), dir.name));
                             ++childrenAdded;

@@ -54,7 +54,9 @@ void HeldFileSystem::arrive(Call call, const QByteArray &path)
         ++m_callsWhileHolding;
         return;
     }
-    if (m_call == Call::None || call != m_call || m_releasedFlag || (!m_path.isEmpty() && path != m_path))
+    // a next() is one of the other calls too
+    const bool chosen = call == m_call || (call == Call::Next && m_call == Call::Other);
+    if (m_call == Call::None || !chosen || m_releasedFlag || (!m_path.isEmpty() && path != m_path))
         return;
     m_holding = true;
     while (!m_releasedFlag)
@@ -73,7 +75,7 @@ std::optional<DirEntry> HeldFileSystem::first(const QByteArray &dirPath, int mas
 std::optional<DirEntry> HeldFileSystem::next()
 {
     const UnderWay underWay(m_underWay);
-    arrive(Call::Other, {});
+    arrive(Call::Next, {});
     return FaultyFileSystem::next();
 }
 

@@ -14,10 +14,11 @@
 // the thread that makes the calls while the test watches.
 class HeldFileSystem : public FaultyFileSystem {
 public:
-    enum class Call { None, First, Attributes, FileInfo, Other };
+    enum class Call { None, First, Next, Attributes, FileInfo, Other };
     // Lets a call still held go, and waits until every call has come back.
     ~HeldFileSystem() override;
-    // The call to hold: first(), the attributes of holdPath, or the date and size of holdPath.
+    // The call to hold: first(), the next next(), the attributes of holdPath, or the date and size of
+    // holdPath. Other holds the next next() or size query.
     void hold(Call call, const QByteArray &path = {});
     // Lets the held call go on.
     void release();
