@@ -13,11 +13,13 @@
 #include "recordingopener.h"
 #include "scratchtree.h"
 #include "scripteddialogs.h"
+#include "slowfilesystem.h"
 #include "sortedlistbox.h"
 #include "toolbar.h"
 #include "treeview.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -174,6 +176,11 @@ private Q_SLOTS:
     void randomNamesKeepTheirOwnBytes();
     void stalledCallFailsAndTheRestFailAtOnce_data();
     void stalledCallFailsAndTheRestFailAtOnce();
+    void slowCallGivesTheCompleteResult_data();
+    void slowCallGivesTheCompleteResult();
+    void nameThatCouldLieShowsVisibleMarks_data();
+    void nameThatCouldLieShowsVisibleMarks();
+    void lookAlikeNamesStayTwoEntries();
     void inputDuringTheReadIsHandledAfterItInOrder();
     void rootPastBothCountLimitsEndsTheReadEarly();
 };
@@ -1001,6 +1008,7 @@ void TstBrowserWindow::stalledCallFailsAndTheRestFailAtOnce_data()
     QTest::addColumn<HeldFileSystem::Call>("call");
     QTest::addColumn<QByteArray>("heldPath"); // below the drive
     QTest::newRow("the directory cannot be opened") << HeldFileSystem::Call::First << QByteArray("Programme");
+    QTest::newRow("the next entry") << HeldFileSystem::Call::Next << QByteArray();
     QTest::newRow("an entry's attributes")
         << HeldFileSystem::Call::Attributes << QByteArray("Programme/b.txt");
     QTest::newRow("a file's date and size")
@@ -1029,10 +1037,19 @@ void TstBrowserWindow::stalledCallFailsAndTheRestFailAtOnce()
             .append(isDir ? QString::fromUtf8(e->name).toUpper() : QString::fromUtf8(e->name).toLower());
     }
 
+    // a held next() comes right after the first entry: only that one is classified
+    QStringList firstDirs, firstFiles;
+    if (std::optional<DirEntry> e = real.first(onDrive("Programme"), 22);
+        e && !e->isEnd() && e->name != "." && e->name != "..") {
+        const bool isDir = *real.attributes(onDrive("Programme/" + e->name)) & attrDirectory;
+        (isDir ? firstDirs : firstFiles)
+            .append(isDir ? QString::fromUtf8(e->name).toUpper() : QString::fromUtf8(e->name).toLower());
+    }
+
     HeldFileSystem fs;
     // short enough for a test, long enough that no call that is not held reaches it
     openWindow(&fs, std::chrono::milliseconds(500));
-    fs.hold(call, onDrive(heldPath));
+    fs.hold(call, heldPath.isEmpty() ? QByteArray() : onDrive(heldPath));
     clickNode("VPROGRAMME3");
 
     // the handler returned while the call is still held
@@ -1044,6 +1061,11 @@ void TstBrowserWindow::stalledCallFailsAndTheRestFailAtOnce()
         // as a directory that cannot be read
         QCOMPARE(programme->children(), 0);
         QCOMPARE(listTexts(), QStringList());
+        break;
+    case HeldFileSystem::Call::Next:
+        // the entries end with the first one
+        QCOMPARE(childTexts(programme), firstDirs);
+        QCOMPARE(listTexts(), firstFiles);
         break;
     case HeldFileSystem::Call::Attributes: {
         // b.txt counts as a directory; the entries after it are not read
@@ -1079,6 +1101,124 @@ void TstBrowserWindow::stalledCallFailsAndTheRestFailAtOnce()
     QCOMPARE(listTexts(), (QStringList { "a.txt", "b.txt" }));
     QCOMPARE(listItem("b.txt")->subItem(2), QStringLiteral("0"));
     QVERIFY(!listItem("b.txt")->subItem(1).isEmpty());
+}
+
+void TstBrowserWindow::slowCallGivesTheCompleteResult_data()
+{
+    QTest::addColumn<SlowFileSystem::Call>("call");
+    QTest::addColumn<QByteArray>("slowPath"); // below the drive; empty for the first call of its kind
+    QTest::newRow("reading the directory") << SlowFileSystem::Call::Next << QByteArray();
+    QTest::newRow("a file's date") << SlowFileSystem::Call::FileDateTime << QByteArray("Programme/b.txt");
+}
+
+// A far mount that takes 3 s for one call, within the bound, and then answers: nothing is lost.
+void TstBrowserWindow::slowCallGivesTheCompleteResult()
+{
+    QFETCH(SlowFileSystem::Call, call);
+    QFETCH(QByteArray, slowPath);
+
+    openWindow();
+    clickNode("VPROGRAMME3");
+    const QStringList expected = windowState();
+    m_form.reset();
+
+    SlowFileSystem fs;
+    openWindow(&fs);
+    fs.slowCall = call;
+    fs.slowPath = slowPath.isEmpty() ? QByteArray() : onDrive(slowPath);
+    QElapsedTimer clock;
+    clock.start();
+    clickNode("VPROGRAMME3");
+    // the call did wait (the date may not be asked last, so only the wait itself is known)
+    QVERIFY(clock.elapsed() >= 2900);
+    QCOMPARE(windowState(), expected);
+    QCOMPARE(listTexts(), (QStringList { "a.txt", "b.txt" }));
+    QVERIFY(!listItem("b.txt")->subItem(1).isEmpty());
+}
+
+void TstBrowserWindow::nameThatCouldLieShowsVisibleMarks_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<bool>("directory");
+    QTest::addColumn<QString>("label");
+    // "evil\u202Etxt.sh" would draw as "evilhs.txt"
+    QTest::newRow("right-to-left override in a file")
+        << QByteArray("evil\xe2\x80\xaetxt.sh") << false << QStringLiteral("evil\\u202Etxt.sh");
+    QTest::newRow("right-to-left override in a directory") << QByteArray("Gut\xe2\x80\xae"
+                                                                         "FDP.exe")
+                                                           << true << QStringLiteral("GUT\\u202EFDP.EXE");
+    QTest::newRow("isolate in a directory") << QByteArray("ab\xe2\x81\xa7"
+                                                          "cd")
+                                            << true << QStringLiteral("AB\\u2067CD");
+    QTest::newRow("newline") << QByteArray("first\nsecond.txt") << false
+                             << QStringLiteral("first\u240Asecond.txt");
+    QTest::newRow("tab in a directory") << QByteArray("A\tb") << true << QStringLiteral("A\u2409B");
+    QTest::newRow("escape sequence") << QByteArray("x\x1b[31mred") << false
+                                     << QStringLiteral("x\u241B[31mred");
+}
+
+// The label shows what is there; the tree, all four views of the list and the opener still go by the
+// name's own bytes.
+void TstBrowserWindow::nameThatCouldLieShowsVisibleMarks()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(bool, directory);
+    QFETCH(QString, label);
+    m_drive = std::make_unique<ScratchTree>();
+    QVERIFY(directory ? m_drive->dir(name) && m_drive->file(name + "/inner.txt") : m_drive->file(name));
+    m_drives.list = { { QFile::decodeName(m_drive->path()), QString() } };
+    openWindow();
+
+    if (directory) {
+        QCOMPARE(childTexts(driveNode()), QStringList { label });
+        TreeNode *dir = driveNode()->childNodes().front();
+        QCOMPARE(tree()->Nodes()->indexOf(dir).data(Qt::DisplayRole).toString(), label);
+        QCOMPARE(dir->path(), onDrive(name));
+        clickNode(dir->key());
+        QCOMPARE(m_form->selectedPath, onDrive(name));
+        doubleClickItem("inner.txt");
+        QCOMPARE(m_opener.calls.size(), 1);
+        QCOMPARE(m_opener.calls[0].path, onDrive(name + "/inner.txt"));
+        return;
+    }
+    ListView *list = m_form->ListView1;
+    ListItem *item = listItem(label);
+    QVERIFY(item);
+    for (int button = 1; button <= 4; ++button) {
+        clickToolbarButton(button);
+        QCOMPARE(list->currentView()->model()->data(list->listItems()->indexOf(item)).toString(), label);
+    }
+    doubleClickItem(label);
+    QCOMPARE(m_opener.calls.size(), 1);
+    QCOMPARE(m_opener.calls[0].path, onDrive(name));
+}
+
+// "café" composed (NFC) and decomposed (NFD): two names, two entries, each opening its own file.
+void TstBrowserWindow::lookAlikeNamesStayTwoEntries()
+{
+    const QByteArray composed("caf\xc3\xa9.txt");
+    const QByteArray decomposed("cafe\xcc\x81.txt");
+    m_drive = std::make_unique<ScratchTree>();
+    QVERIFY(m_drive->file(composed) && m_drive->file(decomposed));
+    QVERIFY(m_drive->dir("Caf\xc3\xa9") && m_drive->dir("Cafe\xcc\x81"));
+    m_drives.list = { { QFile::decodeName(m_drive->path()), QString() } };
+    openWindow();
+
+    QStringList dirs = childTexts(driveNode());
+    std::sort(dirs.begin(), dirs.end());
+    QCOMPARE(dirs, (QStringList { QStringLiteral("CAFE\u0301"), QStringLiteral("CAF\u00C9") }));
+    QSet<QByteArray> dirPaths;
+    for (const TreeNode *child : driveNode()->childNodes())
+        dirPaths.insert(child->path());
+    QCOMPARE(dirPaths, (QSet<QByteArray> { onDrive("Caf\xc3\xa9"), onDrive("Cafe\xcc\x81") }));
+
+    QCOMPARE(listTexts().size(), 2);
+    for (const QByteArray &name : { composed, decomposed }) {
+        m_opener.calls.clear();
+        doubleClickItem(QString::fromUtf8(name));
+        QCOMPARE(m_opener.calls.size(), 1);
+        QCOMPARE(m_opener.calls[0].path, onDrive(name));
+    }
 }
 
 // Keys and a click that the user gives while a directory is read wait until the click's handler has

@@ -58,6 +58,10 @@ void TstOpening::doubleClickOpensTheFile_data()
     QTest::newRow("backticks") << QByteArray("`touch pwned`.tstopen") << Opened;
     QTest::newRow("leading dash") << QByteArray("-rf.tstopen") << Opened;
     QTest::newRow("newline") << QByteArray("first\nsecond.tstopen") << Opened;
+    // would draw as "evilnepotst.txt.sh"; opened by its real type
+    QTest::newRow("right-to-left override") << QByteArray("evil\xe2\x80\xae"
+                                                          "hs.txt.tstopen")
+                                            << Opened;
     QTest::newRow("not UTF-8") << QByteArray("caf\xe9 \xff\xfe.tstopen") << Opened;
     QTest::newRow("entry taking URIs") << QByteArray("Upper #1 %41.tstopenuri") << Opened;
     QTest::newRow("file in a subdirectory") << QByteArray("sub dir/inner.tstopen") << Opened;
