@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "deeptree.h"
 #include "posixfilesystem.h"
 #include "scratchtree.h"
 
@@ -252,6 +253,53 @@ private Q_SLOTS:
         QVERIFY(tree.file("d/f", 20));
         QVERIFY(fs.first(dir, 22));
         QCOMPARE(fs.fileInfo(dir, "f").size, std::optional<qint64>(20));
+    }
+
+    void pathLongerThanOneCallCanNameIsReadPieceByPiece_data()
+    {
+        QTest::addColumn<int>("level"); // of a DeepTree of 24 levels, 201 bytes each
+        QTest::addColumn<QByteArray>("suffix"); // after the directory's path
+        QTest::newRow("short enough for one call") << 10 << QByteArray();
+        QTest::newRow("just past PATH_MAX") << 21 << QByteArray();
+        QTest::newRow("deepest") << 24 << QByteArray();
+        QTest::newRow("deepest, trailing /") << 24 << QByteArray("/");
+        QTest::newRow("deepest, doubled /") << 24 << QByteArray("//.");
+    }
+
+    // Depth is limited by the file system only: the enumeration and every query work on a directory
+    // whose path is longer than PATH_MAX, and agree with what was made.
+    void pathLongerThanOneCallCanNameIsReadPieceByPiece()
+    {
+        QFETCH(int, level);
+        QFETCH(QByteArray, suffix);
+        ScratchTree scratch;
+        const DeepTree tree(scratch.path());
+        QVERIFY(tree.isValid());
+        QCOMPARE(tree.path(20).size() > 4096, false);
+        QCOMPARE(tree.path(21).size() > 4096, true);
+        const QByteArray dir = tree.path(level) + suffix;
+        const QByteArray file = FileSystem::joinPath(tree.path(level), DeepTree::fileName());
+
+        PosixFileSystem fs;
+        Names expected { ".", "..", DeepTree::fileName() };
+        expected.insert(level < tree.depth() ? tree.name(level + 1) : DeepTree::secondFileName());
+        QCOMPARE(enumerate(fs, dir, 22), expected);
+        // the end entry names the directory itself
+        QCOMPARE(fs.entryAttributes(dir, DirEntry {}), std::optional<int>(attrDirectory));
+        QCOMPARE(fs.attributes(dir), std::optional<int>(attrDirectory));
+        QCOMPARE(fs.attributes(file), std::optional<int>(attrNormal));
+        QCOMPARE(fs.fileLength(file), std::optional<qint64>(DeepTree::fileSize(level)));
+        QVERIFY(fs.fileDateTime(file).has_value());
+        const FileInfo info = fs.fileInfo(dir, DeepTree::fileName());
+        QCOMPARE(info.size, std::optional<qint64>(DeepTree::fileSize(level)));
+        QCOMPARE(info.modified.value().toSecsSinceEpoch(), fs.fileDateTime(file).value().toSecsSinceEpoch());
+
+        // a missing name on the way fails every call, as for a short path
+        const QByteArray missing = tree.path(level) + "/fehlt/" + tree.name(1);
+        QVERIFY(!fs.first(missing, 22));
+        QVERIFY(!fs.attributes(missing));
+        QVERIFY(!fs.fileLength(missing));
+        QVERIFY(!fs.fileInfo(missing, DeepTree::fileName()).size);
     }
 
     void joinPathAddsOneSeparator_data()
