@@ -1,11 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "boundedcall.h"
 
-#include <QEventLoop>
-#include <QFutureWatcher>
-#include <QPromise>
-#include <QTimer>
-
 #include <memory>
 #include <thread>
 #include <vector>
@@ -56,13 +51,18 @@ void CallWatch::abandon()
     }
 }
 
+// Done once the last worker has finished; waited for like any bounded task.
+struct BoundedJobDone : BoundedTaskState {
+    using BoundedTaskState::finish;
+};
+
 struct BoundedJob {
     std::function<void(CallWatch &)> work;
     int workers = 1;
     std::unique_ptr<CallWatch[]> watches;
     std::atomic<int> running { 0 };
     std::atomic<int> started { 0 }; // workers started so far
-    QPromise<void> done;
+    std::shared_ptr<BoundedJobDone> done = std::make_shared<BoundedJobDone>();
 
     static void holdBackOthers(const std::shared_ptr<BoundedJob> &job)
     {
@@ -90,7 +90,7 @@ struct BoundedJob {
                 job->work(watch);
                 watch.finish();
                 if (job->running.fetch_sub(1, std::memory_order_acq_rel) == 1)
-                    job->done.finish();
+                    job->done->finish();
             }).detach();
         }
     }
@@ -107,8 +107,7 @@ BoundedCall::Outcome runJob(
     job->work = std::move(work);
     job->workers = workers;
     job->watches = std::make_unique<CallWatch[]>(size_t(workers));
-    job->done.start();
-    const QFuture<void> done = job->done.future();
+    const std::shared_ptr<BoundedJobDone> done = job->done;
     if (growing && workers > 1) {
         // the first worker starts the others; a weak pointer, as the job holds the watches
         BoundedJob::holdBackOthers(job);
@@ -143,24 +142,13 @@ BoundedCall::Outcome runJob(
         return abandoned;
     };
 
-    if (!done.isFinished()) {
-        QEventLoop loop;
-        QFutureWatcher<void> watcher;
-        QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
-        watcher.setFuture(done);
-        QTimer watchdog;
-        watchdog.setInterval(
-            std::clamp(bound / 20, std::chrono::milliseconds(5), std::chrono::milliseconds(250)));
-        QObject::connect(&watchdog, &QTimer::timeout, &loop, [&] {
-            if (check())
-                loop.quit();
-        });
-        watchdog.start();
-        if (!done.isFinished())
-            loop.exec(QEventLoop::ExcludeUserInputEvents);
+    // the one wait, in slices: between them the watchdog looks at every worker's call
+    const auto slice = std::clamp(bound / 20, std::chrono::milliseconds(5), std::chrono::milliseconds(250));
+    while (!done->isDone() && !check()) {
+        const QDeadlineTimer deadline(slice, Qt::PreciseTimer);
         // An event loop that is told to quit (the program is ending) returns at once; the work is
         // still waited for, without the loop.
-        while (!done.isFinished() && !check())
+        if (!done->wait(deadline) && !deadline.hasExpired())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     if (abandoned) {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "boundedwait.h"
+
 #include <QtGlobal>
 
 #include <atomic>
@@ -48,19 +50,17 @@ private:
 
 namespace BoundedCall {
 
-// A call to a file system that has not come back after 5 s is taken as failed. A local disk or a
-// healthy network mount answers in milliseconds, and even a slow mount under load within a second
-// or two; 5 s is as long as a user waits for a window before deciding it hangs, and past it the
-// call is as good as lost (a server gone, a drive that spins no more).
-inline constexpr std::chrono::milliseconds defaultBound { 5000 };
+// A call to a file system that has not come back within the one bound (fileSystemBound, why 5 s is
+// written there) is taken as failed.
+inline constexpr std::chrono::milliseconds defaultBound = fileSystemBound;
 
 enum class Outcome { Finished, Abandoned };
 
-// Runs work on `workers` threads of their own, each with its CallWatch, and waits for them; this
-// thread meanwhile runs an event loop that paints and answers the window system while user input
-// stays queued (QEventLoop::ExcludeUserInputEvents), to be handled in its order after the caller has
-// returned. When one call has been under way for `bound`, the work of every worker is taken away and
-// run() returns Abandoned at once; a thread stuck in its call is left behind.
+// Runs work on `workers` threads of their own, each with its CallWatch, and waits for them, with
+// BoundedTaskState::wait: this thread meanwhile runs an event loop that paints and answers the window
+// system while user input stays queued (QEventLoop::ExcludeUserInputEvents), to be handled in its
+// order after the caller has returned. When one call has been under way for `bound`, the work of every worker
+// is taken away and run() returns Abandoned at once; a thread stuck in its call is left behind.
 //
 // An abandoned thread comes back some time later: work, and everything it reaches, must stay alive
 // until then without the caller, so it holds what it needs by shared pointer.

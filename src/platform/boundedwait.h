@@ -13,12 +13,14 @@
 #include <thread>
 #include <vector>
 
-// The bound for one call that may wait on a file system: asking a volume whether it answers
-// (statvfs), reading a file for its content type, starting a program for it. A healthy local or
-// network volume answers such a call in milliseconds; a stalled network mount or a dying disk can
-// hold it in the kernel for minutes. 5 s is far beyond the first and short enough that a user takes
-// the wait for a pause, not for a hung window.
-// It holds for the drive list's question to each volume and its one wait, for the volume it opens on
+// The bound for one call that may wait on a file system: reading a directory entry or asking a
+// file's attributes, date and size, asking a volume whether it answers (statvfs), reading a file for
+// its content type, starting a program for it. A healthy local or network volume answers such a call
+// in milliseconds, a slow mount under load within a second or two; a stalled network mount or a
+// dying disk can hold it in the kernel for minutes. 5 s is far beyond the first and short enough that
+// a user takes the wait for a pause, not for a hung window; past it the call is as good as lost.
+// It holds for each call of the directory work (BoundedCall::defaultBound, directorywork.cpp), for
+// the drive list's question to each volume and its one wait, for the volume it opens on
 // (drivelistbox.cpp), and for every open of a file, content-type lookup and launch together
 // (shellopener.cpp).
 inline constexpr std::chrono::milliseconds fileSystemBound { 5000 };
