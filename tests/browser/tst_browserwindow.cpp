@@ -181,6 +181,7 @@ private Q_SLOTS:
     void nameThatCouldLieShowsVisibleMarks_data();
     void nameThatCouldLieShowsVisibleMarks();
     void lookAlikeNamesStayTwoEntries();
+    void driveNodeShowsItsMountPointReadably();
     void inputDuringTheReadIsHandledAfterItInOrder();
     void rootPastBothCountLimitsEndsTheReadEarly();
 };
@@ -1219,6 +1220,23 @@ void TstBrowserWindow::lookAlikeNamesStayTwoEntries()
         QCOMPARE(m_opener.calls.size(), 1);
         QCOMPARE(m_opener.calls[0].path, onDrive(name));
     }
+}
+
+// A volume mounted at a name that could lie: the drive node shows the marks, the calls use the bytes.
+void TstBrowserWindow::driveNodeShowsItsMountPointReadably()
+{
+    const QByteArray mount = m_drive->pathOf("usb\xe2\x80\xae"
+                                             "kcits");
+    QVERIFY(m_drive->dir(mount.mid(m_drive->path().size() + 1)));
+    QVERIFY(m_drive->file(mount.mid(m_drive->path().size() + 1) + "/x.txt"));
+    m_drives.list = { { QFile::decodeName(mount), QString() } };
+    openWindow();
+    QCOMPARE(driveNode()->text(), QFile::decodeName(m_drive->path()) + QStringLiteral("/usb\\u202Ekcits"));
+    QCOMPARE(driveNode()->path(), mount);
+    QCOMPARE(listTexts(), QStringList { "x.txt" });
+    doubleClickItem("x.txt");
+    QCOMPARE(m_opener.calls.size(), 1);
+    QCOMPARE(m_opener.calls[0].path, mount + "/x.txt");
 }
 
 // Keys and a click that the user gives while a directory is read wait until the click's handler has
