@@ -124,12 +124,8 @@ void appendLabel(QString &out, const QString &name)
     const QList<char32_t> points = codePoints(name);
     for (qsizetype i = 0; i < points.size(); ++i) {
         const char32_t c = points.at(i);
-        if (c < 0x20) {
-            out += QChar(char16_t(0x2400 + c));
-            continue;
-        }
-        if (c == 0x7F) {
-            out += QChar(char16_t(0x2421));
+        if (c < 0x20 || c == 0x7F) {
+            appendCode(out, c);
             continue;
         }
         if (c == 0x1F3F4) {

@@ -8,10 +8,10 @@
 // are for the eye only: every call still goes by the name's own bytes, and two names that look alike
 // stay two entries.
 //
-// A control character C0 or DEL shows as its control picture (U+2400 to U+2421: a line break reads
-// "␊"), one glyph for one character, as a terminal shows them. Every other character that draws
-// nothing or steers the drawing shows as its code in plain ASCII: "\u202E" (four hex digits) or
-// "\U000E0001" (eight). That is the C1 controls, the bidirectional embeddings, overrides, isolates and
+// Every character that draws nothing or steers the drawing shows as its code in plain ASCII:
+// "\u202E" (four hex digits) or "\U000E0001" (eight). That is the C0 controls and DEL (a line break
+// reads "\u000A"; their control pictures U+2400 to U+2421 are missing from the usual fonts and would
+// draw as an empty box), the C1 controls, the bidirectional embeddings, overrides, isolates and
 // marks (so "evil\u202Etxt.sh" can no longer draw as "evilhs.txt"), the line and paragraph separators,
 // the other invisible format characters (zero-width space, soft hyphen, word joiner, byte order mark,
 // ...) and the Hangul fillers. Plain ASCII because every font draws it and the bidirectional

@@ -1152,10 +1152,10 @@ void TstBrowserWindow::nameThatCouldLieShowsVisibleMarks_data()
                                                           "cd")
                                             << true << QStringLiteral("AB\\u2067CD");
     QTest::newRow("newline") << QByteArray("first\nsecond.txt") << false
-                             << QStringLiteral("first\u240Asecond.txt");
-    QTest::newRow("tab in a directory") << QByteArray("A\tb") << true << QStringLiteral("A\u2409B");
+                             << QStringLiteral("first\\u000Asecond.txt");
+    QTest::newRow("tab in a directory") << QByteArray("A\tb") << true << QStringLiteral("A\\u0009B");
     QTest::newRow("escape sequence") << QByteArray("x\x1b[31mred") << false
-                                     << QStringLiteral("x\u241B[31mred");
+                                     << QStringLiteral("x\\u001B[31mred");
 }
 
 // The label shows what is there; the tree, all four views of the list and the opener still go by the

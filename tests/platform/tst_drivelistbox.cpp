@@ -80,7 +80,8 @@ void TstDriveListBox::entryReadsAsLabelAndVolumeName_data()
     QTest::newRow("no name") << u"/media/stick"_qs << QString() << u"/media/stick"_qs;
     QTest::newRow("with name") << u"/media/stick"_qs << u"Urlaub"_qs << u"/media/stick [Urlaub]"_qs;
     QTest::newRow("label already readable") << u"/mnt/caf\\xE9"_qs << QString() << u"/mnt/caf\\xE9"_qs;
-    QTest::newRow("controls in the name") << u"/mnt/x"_qs << u"A\u202EB\n"_qs << u"/mnt/x [A\\u202EB␊]"_qs;
+    QTest::newRow("controls in the name")
+        << u"/mnt/x"_qs << u"A\u202EB\n"_qs << u"/mnt/x [A\\u202EB\\u000A]"_qs;
     QTest::newRow("controls in the root") << u"/mnt/\u202Ex"_qs << QString() << u"/mnt/\\u202Ex"_qs;
 }
 

@@ -41,9 +41,10 @@ void TstReadableName::marksWhatDrawsNothing_data()
         << u"\u202A\u202B\u202C\u202D\u202E"_qs << u"\\u202A\\u202B\\u202C\\u202D\\u202E"_qs;
     QTest::newRow("isolates") << u"a\u2066b\u2067c\u2068d\u2069"_qs << u"a\\u2066b\\u2067c\\u2068d\\u2069"_qs;
     QTest::newRow("direction marks") << u"\u200Ex\u200Fy\u061Cz"_qs << u"\\u200Ex\\u200Fy\\u061Cz"_qs;
-    QTest::newRow("line break, tab, carriage return") << u"a\nb\tc\rd"_qs << u"a␊b␉c␍d"_qs;
-    QTest::newRow("NUL, escape, unit separator") << QStringView(u"\0\x1B\x1F", 3).toString() << u"␀␛␟"_qs;
-    QTest::newRow("DEL") << u"a\x7F"_qs << u"a␡"_qs;
+    QTest::newRow("line break, tab, carriage return") << u"a\nb\tc\rd"_qs << u"a\\u000Ab\\u0009c\\u000Dd"_qs;
+    QTest::newRow("NUL, escape, unit separator")
+        << QStringView(u"\0\x1B\x1F", 3).toString() << u"\\u0000\\u001B\\u001F"_qs;
+    QTest::newRow("DEL") << u"a\x7F"_qs << u"a\\u007F"_qs;
     QTest::newRow("C1 controls") << u"a\u0085b\u009Bc\u0080"_qs << u"a\\u0085b\\u009Bc\\u0080"_qs;
     QTest::newRow("line and paragraph separators") << u"a\u2028b\u2029"_qs << u"a\\u2028b\\u2029"_qs;
     QTest::newRow("zero width space, word joiner, BOM, soft hyphen")
@@ -83,8 +84,8 @@ void TstReadableName::showsBytesThatAreNotUtf8_data()
     QTest::newRow("sequence cut short at the end") << QByteArray("euro\xe2\x82") << u"euro\\xE2\\x82"_qs;
     QTest::newRow("sequence cut short by ASCII") << QByteArray("\xe2\x82x") << u"\\xE2\\x82x"_qs;
     QTest::newRow("override in UTF-8") << QByteArray("evil\xe2\x80\xaetxt.sh") << u"evil\\u202Etxt.sh"_qs;
-    QTest::newRow("line break byte") << QByteArray("a\nb") << u"a␊b"_qs;
-    QTest::newRow("NUL byte") << QByteArray("a\0b", 3) << u"a␀b"_qs;
+    QTest::newRow("line break byte") << QByteArray("a\nb") << u"a\\u000Ab"_qs;
+    QTest::newRow("NUL byte") << QByteArray("a\0b", 3) << u"a\\u0000b"_qs;
 }
 
 void TstReadableName::showsBytesThatAreNotUtf8()
