@@ -23,7 +23,7 @@ qint64 lastMSecs()
 
 } // namespace
 
-std::optional<QDateTime> fileTimeToDateTime(qint64 seconds, qint64 nanoseconds, Qt::TimeSpec spec)
+std::optional<QDateTime> fileTimeToDateTime(qint64 seconds, qint64 nanoseconds, Qt::TimeSpec timeSpec)
 {
     constexpr qint64 nanosPerSecond = 1'000'000'000;
     // whole seconds out of the nanoseconds, rounding down, so what stays is 0 to 999 999 999
@@ -39,8 +39,8 @@ std::optional<QDateTime> fileTimeToDateTime(qint64 seconds, qint64 nanoseconds, 
     if (seconds < firstMSecs() / 1000 || seconds > lastMSecs() / 1000)
         return std::nullopt;
     const qint64 msecs = seconds * 1000 + nanos / 1'000'000;
-    QDateTime when = spec == Qt::UTC ? QDateTime::fromMSecsSinceEpoch(msecs, Qt::UTC)
-                                     : QDateTime::fromMSecsSinceEpoch(msecs);
+    QDateTime when = timeSpec == Qt::UTC ? QDateTime::fromMSecsSinceEpoch(msecs, Qt::UTC)
+                                         : QDateTime::fromMSecsSinceEpoch(msecs);
     if (!when.isValid())
         return std::nullopt;
     return when;

@@ -10,4 +10,4 @@
 // systems (tmpfs) store times billions of years away. Nothing on the way can overflow. With Qt::UTC
 // the time stays in UTC, which spares the C library's time-zone lock to threads reading many dates.
 std::optional<QDateTime> fileTimeToDateTime(
-    qint64 seconds, qint64 nanoseconds, Qt::TimeSpec spec = Qt::LocalTime);
+    qint64 seconds, qint64 nanoseconds, Qt::TimeSpec timeSpec = Qt::LocalTime);

@@ -131,9 +131,9 @@ bool statPath(const QByteArray &path, struct stat &st, bool follow)
 }
 
 // tmpfs stores times QDateTime cannot hold (2^62 s and more): those give no date, and nothing overflows
-std::optional<QDateTime> modificationTime(const struct stat &st, Qt::TimeSpec spec = Qt::LocalTime)
+std::optional<QDateTime> modificationTime(const struct stat &st, Qt::TimeSpec timeSpec = Qt::LocalTime)
 {
-    return fileTimeToDateTime(qint64(st.st_mtim.tv_sec), qint64(st.st_mtim.tv_nsec), spec);
+    return fileTimeToDateTime(qint64(st.st_mtim.tv_sec), qint64(st.st_mtim.tv_nsec), timeSpec);
 }
 
 } // namespace
