@@ -34,6 +34,22 @@ bool isHiddenName(const QByteArray &name)
     return name.startsWith('.') && name != "." && name != "..";
 }
 
+// The attributes d_type gives without a stat: a directory or a plain file; a link or an unknown
+// type must be asked.
+std::optional<int> settledAttributes(EntryType type, int hidden)
+{
+    switch (type) {
+    case EntryType::Directory:
+        return attrDirectory | hidden;
+    case EntryType::File:
+        return attrNormal | hidden;
+    case EntryType::Unknown:
+    case EntryType::Symlink:
+        break;
+    }
+    return std::nullopt;
+}
+
 EntryType typeOf(unsigned char dType)
 {
     switch (dType) {
@@ -236,15 +252,8 @@ std::optional<int> PosixFileSystem::entryAttributes(const QByteArray &dirPath, c
         return FileSystem::entryAttributes(dirPath, entry);
     const int hidden = isHiddenName(entry.name) ? attrHidden : 0;
     // d_type settles most entries; stat only when the file system does not say or a link must be followed
-    switch (entry.type) {
-    case EntryType::Directory:
-        return attrDirectory | hidden;
-    case EntryType::File:
-        return attrNormal | hidden;
-    case EntryType::Unknown:
-    case EntryType::Symlink:
-        break;
-    }
+    if (const std::optional<int> settled = settledAttributes(entry.type, hidden))
+        return settled;
     // relative to the open directory: no path is built and the kernel walks one name
     const int fd = dirfd(m_dir);
     struct stat st;
@@ -304,16 +313,8 @@ std::optional<int> PosixFileSystem::attributes(const QByteArray &path, EntryType
     if (!isUsable(path))
         return std::nullopt;
     const int hidden = isHiddenName(baseName(path)) ? attrHidden : 0;
-    // d_type settles most entries; stat only when the file system does not say or a link must be followed
-    switch (hint) {
-    case EntryType::Directory:
-        return attrDirectory | hidden;
-    case EntryType::File:
-        return attrNormal | hidden;
-    case EntryType::Unknown:
-    case EntryType::Symlink:
-        break;
-    }
+    if (const std::optional<int> settled = settledAttributes(hint, hidden))
+        return settled;
     struct stat st;
     if (statPath(path, st, true))
         return (S_ISDIR(st.st_mode) ? attrDirectory : attrNormal) | hidden;
