@@ -2,6 +2,34 @@
 #include "optionbuttonarray.h"
 
 #include <QKeyEvent>
+#include <QPainter>
+#include <QStyleOptionButton>
+
+namespace {
+
+// An option button that shows the keyboard focus the classic way, as a dotted frame around its
+// caption: the style's own hint is too faint to find.
+class OptionButton : public QRadioButton {
+public:
+    using QRadioButton::QRadioButton;
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QRadioButton::paintEvent(event);
+        if (!hasFocus())
+            return;
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        const QRect caption = style()->subElementRect(QStyle::SE_RadioButtonFocusRect, &option, this);
+        QPainter painter(this);
+        // one pixel at 96 dpi, scaled with the rest of the drawing
+        painter.setPen(QPen(palette().color(QPalette::WindowText), 1, Qt::DotLine));
+        painter.drawRect(QRectF(caption).adjusted(0.5, 0.5, -0.5, -0.5));
+    }
+};
+
+} // namespace
 
 OptionButtonArray::OptionButtonArray(const QString &name, QObject *parent)
     : QObject(parent)
@@ -18,7 +46,7 @@ OptionButtonArray::OptionButtonArray(const QString &name, QObject *parent)
 
 QRadioButton *OptionButtonArray::add(const QString &caption, QWidget *panel)
 {
-    auto *button = new QRadioButton(caption, panel);
+    auto *button = new OptionButton(caption, panel);
     m_buttons.add(button);
     m_group.addButton(button, m_buttons.uBound());
     button->installEventFilter(this);
