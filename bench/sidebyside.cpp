@@ -49,6 +49,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+using namespace dorvane;
+
 extern char **environ;
 
 namespace {

@@ -22,6 +22,8 @@
 #include <mutex>
 #include <vector>
 
+using namespace dorvane;
+
 namespace {
 
 enum class Answer { Directory, File, Fails };

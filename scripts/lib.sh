@@ -48,6 +48,7 @@ build() {
 }
 
 # build_in DIR [-DOPTION=…]… [--target T…]: a build of its own in DIR with these cache options.
+# OSTELION_WERROR=ON in the environment (CI sets it) makes every compiler warning an error.
 build_in() {
   local dir=$1 options=()
   shift
@@ -55,6 +56,7 @@ build_in() {
     options+=("$1")
     shift
   done
-  cmake -S "$top" -B "$dir" -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" "${options[@]}" >/dev/null
+  cmake -S "$top" -B "$dir" -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" \
+    -DOSTELION_WERROR="${OSTELION_WERROR:-OFF}" "${options[@]}" >/dev/null
   cmake --build "$dir" --parallel "$(nproc)" "$@"
 }

@@ -4,6 +4,8 @@
 #include "readablename.h"
 #include "sortedlistbox.h"
 
+namespace dorvane {
+
 namespace {
 
 enum class LetterCase { Upper, Lower };
@@ -151,3 +153,5 @@ ScanResult DirectoryScan::run(FileSystem &fs, SortedListBox &list, const QByteAr
     sortPass(list, result.fileNames);
     return result;
 }
+
+} // namespace dorvane

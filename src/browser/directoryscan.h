@@ -9,6 +9,8 @@
 
 class SortedListBox;
 
+namespace dorvane {
+
 // One slot of a scan buffer: the label shown (upper case for directories, lower case for files, with
 // visible marks for control and bidirectional characters) and the exact name bytes every file-system
 // call uses. An empty slot has both empty.
@@ -87,3 +89,5 @@ private:
     Step m_step = Step::First;
     ScanResult m_result;
 };
+
+} // namespace dorvane

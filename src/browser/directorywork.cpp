@@ -9,6 +9,8 @@
 
 #include <vector>
 
+namespace dorvane {
+
 namespace {
 
 // A short time format with the seconds after the minutes, joined by the separator the locale puts
@@ -213,3 +215,5 @@ QList<FileColumns> DirectoryWork::fileColumns(
     }
     return result;
 }
+
+} // namespace dorvane

@@ -11,6 +11,8 @@
 
 class FileSystem;
 
+namespace dorvane {
+
 // The texts of a listed file's date and size columns; a part that cannot be read stays empty.
 struct FileColumns {
     QString date;
@@ -41,3 +43,5 @@ private:
     std::chrono::milliseconds m_bound;
     bool m_stalled = false;
 };
+
+} // namespace dorvane

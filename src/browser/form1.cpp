@@ -16,12 +16,15 @@
 #include "sortedlistbox.h"
 #include "toolbar.h"
 #include "treeview.h"
+#include "fonts.h"
 #include "twips.h"
 
 #include <QFile>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QToolButton>
+
+namespace dorvane {
 
 namespace {
 
@@ -134,7 +137,7 @@ void Form1::createControls(DriveSource *drives)
     TreeView1->setPathSeparator(QStringLiteral("\\"));
     TreeView1->setAccessibleName(QStringLiteral("Verzeichnisbaum"));
     // pictures and plus/minus signs, so that every directory can be opened with the mouse
-    TreeView1->setStyle(7);
+    TreeView1->setTreeStyle(7);
     TreeView1->setLineStyle(TreeView::tvwRootLines);
     TreeView1->setLabelEdit(TreeView::tvwManual);
     TreeView1->setSingleSel(false);
@@ -429,6 +432,8 @@ void Form1::ShellOpenFile(const QString &kind, const QByteArray &path)
     const int result = m_opener->open(fullPath, directory);
     if (result == ShellOpener::NoAssociation)
         m_dialogs->messageBox(
-            QStringLiteral("Mit dieser Datei ist keine Anwendung verknüpft."), Dialogs::vbInformation);
+            QStringLiteral("Mit dieser Datei ist keine Anwendung verknüpft."), Dialogs::Information);
     // every other failure of the launch stays silent
 }
+
+} // namespace dorvane

@@ -10,7 +10,6 @@
 #include <memory>
 
 class Dialogs;
-class DirectoryWork;
 class DriveListBox;
 class DriveSource;
 class FileSystem;
@@ -21,6 +20,10 @@ class SortedListBox;
 class Toolbar;
 class TreeNode;
 class TreeView;
+
+namespace dorvane {
+
+class DirectoryWork;
 struct ScanResult;
 
 // The browser window: drive list, directory tree filled one level per click, file list with four
@@ -88,3 +91,5 @@ private:
     ShellOpener *m_opener;
     int m_mousePointer = 0;
 };
+
+} // namespace dorvane

@@ -10,6 +10,7 @@
 #include "textbox.h"
 #include "topicdata.h"
 #include "treeview.h"
+#include "fonts.h"
 #include "twips.h"
 
 #include <QApplication>
@@ -17,6 +18,8 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QRadioButton>
+
+namespace quillet {
 
 namespace {
 
@@ -90,7 +93,7 @@ void Form1::createControls()
     TreeView1->setImageList(ImageList1);
     TreeView1->setAccessibleName(QStringLiteral("Themenbaum"));
     // start values that the panels' preselected buttons name
-    TreeView1->setStyle(7);
+    TreeView1->setTreeStyle(7);
     TreeView1->setLineStyle(TreeView::tvwTreeLines);
     TreeView1->setLabelEdit(TreeView::tvwManual);
     TreeView1->setSingleSel(true);
@@ -261,7 +264,7 @@ void Form1::TreeView1_Collapse(TreeNode *node)
 
 void Form1::Option1_Click(int index)
 {
-    TreeView1->setStyle(index);
+    TreeView1->setTreeStyle(index);
 }
 
 void Form1::Option2_Click(int index)
@@ -312,7 +315,7 @@ void Form1::Command1_Click()
     Text1->setText(insertionDemoText());
     TreeNodes *nodes = TreeView1->Nodes();
     for (const InsertionPass &pass : insertionPasses) {
-        m_dialogs->messageBox(QString::fromUtf8(pass.firstPrompt), Dialogs::vbOKOnly);
+        m_dialogs->messageBox(QString::fromUtf8(pass.firstPrompt), Dialogs::OkOnly);
         nodX = nodes->add(QString::fromUtf8(insertionRelativeKey), pass.relationship,
             QString::fromUtf8(insertionTestKey), QString::fromUtf8(insertionTestText),
             QString::fromUtf8(insertionTestImage));
@@ -320,7 +323,7 @@ void Form1::Command1_Click()
         if (!nodX)
             continue;
         nodX->setSelected(true);
-        m_dialogs->messageBox(QString::fromUtf8(pass.secondPrompt), Dialogs::vbOKOnly);
+        m_dialogs->messageBox(QString::fromUtf8(pass.secondPrompt), Dialogs::OkOnly);
         nodes->remove(nodX->index());
         nodX = nullptr;
     }
@@ -342,3 +345,5 @@ void Form1::TreeView1_DblClick()
         node->setText(answer);
     Text1->setText(renameDemoText());
 }
+
+} // namespace quillet

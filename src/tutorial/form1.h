@@ -17,6 +17,8 @@ class TextBox;
 class TreeNode;
 class TreeView;
 
+namespace quillet {
+
 // The tutorial window: the topic tree, the explanation text, the panels of option buttons that change
 // the tree itself, and the two demonstrations.
 class Form1 : public QWidget {
@@ -69,3 +71,5 @@ private:
     std::unique_ptr<Dialogs> m_ownDialogs;
     Dialogs *m_dialogs;
 };
+
+} // namespace quillet

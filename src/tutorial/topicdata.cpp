@@ -3,6 +3,8 @@
 
 #include <span>
 
+namespace quillet {
+
 const std::array<TopicRow, 18> topicRows = { {
     { nullptr, 0, "OBERBEGRIFF", "Das TreeView Control", headingTag },
     { nullptr, 0, "ABOUT", "Stand der Dinge", aboutTag },
@@ -464,3 +466,5 @@ QString renameDemoText()
 {
     return joinLines(renameLines);
 }
+
+} // namespace quillet

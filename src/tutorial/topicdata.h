@@ -8,6 +8,8 @@
 #include <array>
 #include <optional>
 
+namespace quillet {
+
 // The fixed data of the tutorial: its topic tree, the explanation texts, the panel each topic shows and
 // the texts of the insertion and rename demonstrations. All strings are UTF-8.
 
@@ -67,3 +69,5 @@ QString renamePrompt();
 QString renameTitle();
 // The explanation block written after the input box.
 QString renameDemoText();
+
+} // namespace quillet

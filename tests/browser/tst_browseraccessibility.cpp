@@ -17,6 +17,8 @@
 #include <QTest>
 #include <QToolButton>
 
+using namespace dorvane;
+
 // What a screen reader finds in the browser window, through Qt's accessibility interfaces (the same
 // ones the AT-SPI bridge serves).
 // The drive: liesmich.txt (3 bytes); Docs/ brief.txt (10 bytes), notiz.txt (20 bytes).

@@ -18,6 +18,8 @@
 #include <QTest>
 #include <QToolButton>
 
+using namespace dorvane;
+
 // The drive, as the window sees it:
 //   liesmich.txt
 //   Docs/   brief.txt, notiz.txt, Sub/ (holds x.txt)

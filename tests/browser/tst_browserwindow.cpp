@@ -37,6 +37,8 @@
 
 #include <functional>
 
+using namespace dorvane;
+
 namespace {
 
 // The real file system, with a look at the window each time a directory is read.
@@ -956,7 +958,7 @@ void TstBrowserWindow::openerResultDecidesTheMessage()
             const ScriptedDialogs::Call &box = m_dialogs.calls.last();
             QCOMPARE(box.kind, ScriptedDialogs::Call::Message);
             QCOMPARE(box.prompt, noApplication);
-            QCOMPARE(box.buttons, 64);
+            QCOMPARE(box.buttons, int(Dialogs::Information));
             QCOMPARE(box.title, QString());
         }
     }

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 
+using namespace dorvane;
+
 using Labels = QStringList;
 
 namespace {

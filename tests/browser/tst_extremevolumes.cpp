@@ -24,6 +24,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace dorvane;
+
 // Volumes at the edges of what a file system can hold, through the real window and the real file
 // system: times billions of years away (tmpfs stores them) and directories deeper than PATH_MAX.
 class TstExtremeVolumes : public QObject {

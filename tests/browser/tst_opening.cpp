@@ -13,6 +13,8 @@
 
 #include <unistd.h>
 
+using namespace dorvane;
+
 // A double-click in the browser's file list opens the file with the default application of a desktop
 // of the test's own, through the real opener; the application records what it got.
 class TstOpening : public QObject {
@@ -133,7 +135,7 @@ void TstOpening::doubleClickOpensTheFile()
         const ScriptedDialogs::Call &call = dialogs.calls.first();
         QCOMPARE(call.kind, ScriptedDialogs::Call::Message);
         QCOMPARE(call.prompt, QStringLiteral("Mit dieser Datei ist keine Anwendung verknüpft."));
-        QCOMPARE(call.buttons, int(Dialogs::vbInformation));
+        QCOMPARE(call.buttons, int(Dialogs::Information));
         QCOMPARE(call.title, QString());
     } else {
         QCOMPARE(dialogs.calls.size(), 0);

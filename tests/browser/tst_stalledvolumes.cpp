@@ -15,6 +15,8 @@
 #include <atomic>
 #include <unistd.h>
 
+using namespace dorvane;
+
 using namespace std::chrono_literals;
 
 // The browser window over volumes that do not answer and mount points that are not text: it opens

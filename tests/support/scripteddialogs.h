@@ -26,7 +26,7 @@ public:
 
     QList<Call> calls;
 
-    void messageBox(const QString &prompt, int buttons = vbOKOnly, const QString &title = {}) override;
+    void messageBox(const QString &prompt, int buttons = OkOnly, const QString &title = {}) override;
     QString inputBox(const QString &prompt, const QString &title, const QString &defaultAnswer) override;
 
     QStringList messagePrompts() const;

@@ -10,6 +10,8 @@
 
 #include <memory>
 
+using namespace quillet;
+
 // The prose lines of the explanation texts are worded and broken by us; each one must fit the text
 // box in the font the box really uses (Verdana where it is installed, else the fallback), so that no
 // word is left alone on a line of its own. The fixed lines (code, settings) are not measured.

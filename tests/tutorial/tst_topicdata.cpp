@@ -4,6 +4,8 @@
 #include <QSet>
 #include <QTest>
 
+using namespace quillet;
+
 using Samples = QMap<int, QString>; // 1-based line number -> exact line
 
 class TstTopicData : public QObject {

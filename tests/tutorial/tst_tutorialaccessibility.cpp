@@ -14,6 +14,8 @@
 
 #include <memory>
 
+using namespace quillet;
+
 // What a screen reader gets of the tutorial window, read through Qt's accessibility interfaces, the
 // ones the AT-SPI bridge passes on.
 class TstTutorialAccessibility : public QObject {
@@ -176,7 +178,7 @@ void TstTutorialAccessibility::treeItemsTellTheirPictureAndBold()
     QCOMPARE(treeItem(QStringLiteral("Style"))->text(QAccessible::Description), QStringLiteral("Textseite"));
     // and so does a Style without pictures
     m_form->Option1->item(0)->click();
-    QCOMPARE(m_form->TreeView1->style(), 0);
+    QCOMPARE(m_form->TreeView1->treeStyle(), 0);
     QCOMPARE(treeItem(QStringLiteral("Style"))->text(QAccessible::Description), QString());
 }
 

@@ -17,6 +17,8 @@
 
 #include <functional>
 
+using namespace quillet;
+
 class TstTutorialWindow : public QObject {
     Q_OBJECT
 
@@ -321,7 +323,7 @@ void TstTutorialWindow::panelShownAgainShowsTheButtonLastChosen()
 {
     clickNode(QStringLiteral("THEMA01_01"));
     clickButton(m_form->Option1->item(3));
-    QCOMPARE(m_form->TreeView1->style(), 3);
+    QCOMPARE(m_form->TreeView1->treeStyle(), 3);
     clickNode(QStringLiteral("THEMA02_02"));
     QCOMPARE(visiblePanel(), -1);
     clickNode(QStringLiteral("THEMA01_01"));
@@ -542,7 +544,7 @@ void TstTutorialWindow::everyFunctionByKeyboardAlone()
     };
     TreeNodes *nodes = tree->Nodes();
     const QList<Panel> panels = {
-        { "THEMA01_01", m_form->Option1, 7, Qt::Key_Up, 6, [&] { return tree->style() == 6; } },
+        { "THEMA01_01", m_form->Option1, 7, Qt::Key_Up, 6, [&] { return tree->treeStyle() == 6; } },
         { "THEMA01_02", m_form->Option2, 0, Qt::Key_Right, 1, [&] { return tree->lineStyle() == 1; } },
         { "THEMA01_03", m_form->Option3, 1, Qt::Key_Left, 0, [&] { return tree->labelEdit() == 0; } },
         { "THEMA01_04", m_form->Option5, 0, Qt::Key_Down, 1, [&] { return !tree->singleSel(); } },

@@ -96,13 +96,13 @@ void TstDialogs::messageBoxHasOneOkButton_data()
     QTest::addColumn<QString>("answer"); // "OK" clicks the button, else the key of that name
 
     const QString program = QApplication::applicationName();
-    QTest::newRow("vbOKOnly, the program's title, OK clicked")
-        << int(Dialogs::vbOKOnly) << QString() << program << int(QMessageBox::NoIcon) << "OK";
-    QTest::newRow("vbInformation, closed with Return")
-        << int(Dialogs::vbInformation) << QString() << program << int(QMessageBox::Information) << "Return";
+    QTest::newRow("OkOnly, the program's title, OK clicked")
+        << int(Dialogs::OkOnly) << QString() << program << int(QMessageBox::NoIcon) << "OK";
+    QTest::newRow("Information, closed with Return")
+        << int(Dialogs::Information) << QString() << program << int(QMessageBox::Information) << "Return";
     const QString own = QStringLiteral("Hinweis");
     QTest::newRow("a title of its own, closed with Escape")
-        << int(Dialogs::vbOKOnly) << own << own << int(QMessageBox::NoIcon) << "Escape";
+        << int(Dialogs::OkOnly) << own << own << int(QMessageBox::NoIcon) << "Escape";
 }
 
 void TstDialogs::messageBoxHasOneOkButton()

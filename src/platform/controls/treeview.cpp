@@ -173,13 +173,13 @@ void TreeView::setImageList(ImageList *images)
     viewport()->update();
 }
 
-void TreeView::setStyle(int style)
+void TreeView::setTreeStyle(int style)
 {
     if (style < 0 || style > 7 || style == m_style)
         return;
     m_style = style;
     settingsChanged();
-    Q_EMIT styleChanged(style);
+    Q_EMIT treeStyleChanged(style);
 }
 
 void TreeView::setLineStyle(int lineStyle)

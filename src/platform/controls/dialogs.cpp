@@ -14,7 +14,7 @@ void QtDialogs::messageBox(const QString &prompt, int buttons, const QString &ti
     // the prompt is shown as written, even where it looks like markup
     box.setTextFormat(Qt::PlainText);
     box.setText(prompt);
-    box.setIcon((buttons & vbInformation) ? QMessageBox::Information : QMessageBox::NoIcon);
+    box.setIcon((buttons & Information) ? QMessageBox::Information : QMessageBox::NoIcon);
     box.setStandardButtons(QMessageBox::Ok);
     box.exec();
 }

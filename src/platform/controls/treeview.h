@@ -15,7 +15,7 @@ class TreeView : public QTreeView {
     Q_DISABLE_COPY_MOVE(TreeView)
     // 0 text; 1 picture, text; 2 plus/minus, text; 3 plus/minus, picture, text; 4 lines, text;
     // 5 lines, picture, text; 6 lines, plus/minus, text; 7 lines, plus/minus, picture, text
-    Q_PROPERTY(int Style READ style WRITE setStyle NOTIFY styleChanged)
+    Q_PROPERTY(int Style READ treeStyle WRITE setTreeStyle NOTIFY treeStyleChanged)
     // 0 tvwTreeLines: top-level nodes without lines and buttons; 1 tvwRootLines: with them
     Q_PROPERTY(int LineStyle READ lineStyle WRITE setLineStyle NOTIFY lineStyleChanged)
     // 0 tvwAutomatic: a click on the selected label (or F2) edits it in place; 1 tvwManual: no editing
@@ -41,8 +41,8 @@ public:
     void setImageList(ImageList *images);
     ImageList *imageList() const { return m_images; }
 
-    int style() const { return m_style; }
-    void setStyle(int style); // values outside 0..7 are ignored
+    int treeStyle() const { return m_style; }
+    void setTreeStyle(int style); // values outside 0..7 are ignored
     int lineStyle() const { return m_lineStyle; }
     void setLineStyle(int lineStyle);
     int labelEdit() const { return m_labelEdit; }
@@ -84,7 +84,7 @@ Q_SIGNALS:
     // Enter on the selected node, which acts as a double-click on it.
     void DblClick();
 
-    void styleChanged(int style);
+    void treeStyleChanged(int style);
     void lineStyleChanged(int lineStyle);
     void labelEditChanged(int labelEdit);
     void singleSelChanged(bool on);

@@ -85,7 +85,8 @@ void TstListItems::batchAddedInAnotherViewSizesTheListWhenShown()
     const auto batch = [] {
         QList<ListItemData> data;
         for (const char *name : { "kurz.txt", "ein_recht_langer_name_einer_datei.txt", "mittel_lang.txt" })
-            data.append({ QString::fromLatin1(name), QStringLiteral("datei"), QStringLiteral("datei") });
+            data.append({ .text = QString::fromLatin1(name), .iconKey = QStringLiteral("datei"),
+                .smallIconKey = QStringLiteral("datei"), .subItems = {}, .path = {} });
         return data;
     };
     ListView shownAsList;

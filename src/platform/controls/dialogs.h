@@ -9,14 +9,14 @@ class QWidget;
 class Dialogs {
 public:
     enum Buttons {
-        vbOKOnly = 0, // one OK button, no icon
-        vbInformation = 64, // one OK button with the information icon
+        OkOnly = 0, // one OK button, no icon
+        Information = 64, // one OK button with the information icon
     };
 
     virtual ~Dialogs() = default;
 
     // Returns when the user closes the box. An empty title means the program's title.
-    virtual void messageBox(const QString &prompt, int buttons = vbOKOnly, const QString &title = {}) = 0;
+    virtual void messageBox(const QString &prompt, int buttons = OkOnly, const QString &title = {}) = 0;
     // The text in the box when the user confirms; "" when the user cancels.
     virtual QString inputBox(const QString &prompt, const QString &title, const QString &defaultAnswer) = 0;
 };
@@ -27,9 +27,8 @@ public:
         : m_owner(owner)
     {
     }
-    void setOwner(QWidget *owner) { m_owner = owner; }
 
-    void messageBox(const QString &prompt, int buttons = vbOKOnly, const QString &title = {}) override;
+    void messageBox(const QString &prompt, int buttons = OkOnly, const QString &title = {}) override;
     QString inputBox(const QString &prompt, const QString &title, const QString &defaultAnswer) override;
 
 private:

@@ -487,7 +487,7 @@ void TstTreeView::withoutPlusMinusANodeStillOpens()
 {
     QFETCH(int, style);
     QFETCH(QString, way);
-    m_tree->setStyle(style);
+    m_tree->setTreeStyle(style);
     QVERIFY(!m_tree->showsPlusMinus());
     TreeNode *g1 = node(QStringLiteral("G1"));
     node(QStringLiteral("R1"))->setExpanded(true);
@@ -636,7 +636,7 @@ void TstTreeView::longLabelScrollsIntoViewAndStaysClickable()
 {
     QFETCH(QString, widenLater);
     if (widenLater == QLatin1String("style"))
-        m_tree->setStyle(0);
+        m_tree->setTreeStyle(0);
     m_tree->setGeometry(0, 0, 120, 260);
     TreeNodes *nodes = m_tree->Nodes();
     QVERIFY(nodes->add(QStringLiteral("S3"), tvwChild, QStringLiteral("LANG"),
@@ -645,7 +645,7 @@ void TstTreeView::longLabelScrollsIntoViewAndStaysClickable()
     longNode->setSelected(true);
     QTRY_VERIFY(m_tree->horizontalScrollBar()->maximum() > 0);
     if (widenLater == QLatin1String("style")) {
-        m_tree->setStyle(7);
+        m_tree->setTreeStyle(7);
         m_tree->setLineStyle(TreeView::tvwRootLines);
     } else if (widenLater == QLatin1String("text")) {
         longNode->setText(longNode->text() + QStringLiteral(" und noch viel länger als zuvor"));
@@ -714,9 +714,9 @@ void TstTreeView::styleShowsPicturesAndButtons()
     QFETCH(int, style);
     QFETCH(bool, pictures);
     QFETCH(bool, buttons);
-    m_tree->setStyle(style == 7 ? 0 : 7); // come from another style, so the change itself is tested
-    m_tree->setStyle(style);
-    QCOMPARE(m_tree->style(), style);
+    m_tree->setTreeStyle(style == 7 ? 0 : 7); // come from another style, so the change itself is tested
+    m_tree->setTreeStyle(style);
+    QCOMPARE(m_tree->treeStyle(), style);
     expandAll();
     for (const char *key : { "R1", "G1", "S1", "R2" }) {
         TreeNode *n = node(QString::fromLatin1(key));
@@ -1088,12 +1088,12 @@ void TstTreeView::modelAnswersWhatTheTreeShows()
 
     // a Style without pictures takes them away, and says so
     QSignalSpy changed(nodes, &QAbstractItemModel::dataChanged);
-    m_tree->setStyle(6);
+    m_tree->setTreeStyle(6);
     QVERIFY(!changed.isEmpty());
     QVERIFY(!i1.data(Qt::DecorationRole).isValid());
     QVERIFY(!i1.data(Qt::AccessibleDescriptionRole).isValid());
     QVERIFY(i1.data(Qt::FontRole).value<QFont>().bold());
-    m_tree->setStyle(1);
+    m_tree->setTreeStyle(1);
     QCOMPARE(i1.data(Qt::AccessibleDescriptionRole).toString(), QStringLiteral("Rotes Bild"));
 
     // a changed picture is announced for its node
