@@ -7,8 +7,10 @@
 #include "directoryscan.h"
 #include "directorywork.h"
 #include "drivelistbox.h"
+#include "fonts.h"
 #include "imagelist.h"
 #include "listview.h"
+#include "paths.h"
 #include "posixfilesystem.h"
 #include "readablename.h"
 #include "redrawlock.h"
@@ -16,7 +18,6 @@
 #include "sortedlistbox.h"
 #include "toolbar.h"
 #include "treeview.h"
-#include "fonts.h"
 #include "twips.h"
 
 #include <QFile>
@@ -31,12 +32,6 @@ namespace {
 QFont formFont(bool bold = false)
 {
     return verdanaFont(8.25, bold);
-}
-
-// The exact name at the end of a real path.
-QByteArray lastName(const QByteArray &path)
-{
-    return path.mid(path.lastIndexOf('/') + 1);
 }
 
 // The name a directory's key is built from: its upper-cased name, without the marks of its label, as
@@ -266,7 +261,7 @@ void Form1::loadDrive(bool change)
             if (TreeNode *child = TreeView1->Nodes()->add(driveNode, tvwChild, freeDirectoryKey(keyName(dir)),
                     dir.label, QStringLiteral("geschlossen"))) {
                 nodX = child;
-                nodX->setPath(FileSystem::joinPath(driveNode->path(), dir.name));
+                nodX->setPath(joinPath(driveNode->path(), dir.name));
             }
         }
         if (nodX)
@@ -312,7 +307,7 @@ void Form1::listFiles(DirectoryWork &work, const ScanResult &scan, const QByteAr
             continue;
         // a date or size that cannot be read leaves its column empty
         items.append({ file.label, datei, datei, { columns[i].date, columns[i].size },
-            FileSystem::joinPath(dirPath, file.name) });
+            joinPath(dirPath, file.name) });
     }
     ListView1->listItems()->addAll(std::move(items));
 }
@@ -355,7 +350,7 @@ void Form1::TreeView1_NodeClick(TreeNode *node)
                         if (TreeNode *child = TreeView1->Nodes()->add(node->key(), tvwChild,
                                 freeDirectoryKey(keyName(dir)), dir.label, QStringLiteral("geschlossen"))) {
                             nodX = child;
-                            nodX->setPath(FileSystem::joinPath(node->path(), dir.name));
+                            nodX->setPath(joinPath(node->path(), dir.name));
                             ++childrenAdded;
                         }
                     }
@@ -408,11 +403,7 @@ void Form1::ListView1_DblClick()
         dir = first->root()->path();
     }
     // the item's exact name, not its lower-cased label
-    const QByteArray name = lastName(item->path());
-    QByteArray path = dir;
-    if (!path.endsWith('/'))
-        path += '/';
-    ShellOpenFile(QStringLiteral("Datei"), path + name);
+    ShellOpenFile(QStringLiteral("Datei"), joinPath(dir, baseName(item->path())));
 }
 
 void Form1::ShellOpenFile(const QString &kind, const QByteArray &path)
@@ -427,7 +418,7 @@ void Form1::ShellOpenFile(const QString &kind, const QByteArray &path)
     if (directory.isEmpty())
         directory = "/";
     const QByteArray file = path.mid(p + 1);
-    const QByteArray fullPath = FileSystem::joinPath(directory, file);
+    const QByteArray fullPath = joinPath(directory, file);
 
     const int result = m_opener->open(fullPath, directory);
     if (result == ShellOpener::NoAssociation)

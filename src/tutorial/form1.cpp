@@ -3,6 +3,7 @@
 
 #include "accessiblewindow.h"
 #include "dialogs.h"
+#include "fonts.h"
 #include "frame.h"
 #include "imagelist.h"
 #include "label.h"
@@ -10,7 +11,6 @@
 #include "textbox.h"
 #include "topicdata.h"
 #include "treeview.h"
-#include "fonts.h"
 #include "twips.h"
 
 #include <QApplication>

@@ -2,6 +2,7 @@
 #include "directoryscan.h"
 
 #include "faultyfilesystem.h"
+#include "paths.h"
 #include "posixfilesystem.h"
 #include "scratchtree.h"
 #include "sortedlistbox.h"
@@ -146,7 +147,7 @@ QByteArrayList enumerationOrder(const QByteArray &dir, bool directories)
          e = fs.next()) {
         if (e->name == "." || e->name == "..")
             continue;
-        const bool isDir = *fs.attributes(FileSystem::joinPath(dir, e->name)) & attrDirectory;
+        const bool isDir = *fs.attributes(joinPath(dir, e->name)) & attrDirectory;
         if (isDir == directories)
             names.append(e->name);
     }

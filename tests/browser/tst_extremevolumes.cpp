@@ -5,6 +5,7 @@
 #include "directoryscan.h"
 #include "fakedrivesource.h"
 #include "listview.h"
+#include "paths.h"
 #include "posixfilesystem.h"
 #include "scratchtree.h"
 #include "scripteddialogs.h"
@@ -199,7 +200,7 @@ void TstExtremeVolumes::directoryDeeperThanPathMaxIsListedAndOpened()
     QVERIFY(runs->size() <= 1);
     for (const XdgFixture::Run &run : *runs)
         QCOMPARE(run.arguments,
-            QList<QByteArray> { FileSystem::joinPath(tree.path(depth), DeepTree::secondFileName()) });
+            QList<QByteArray> { joinPath(tree.path(depth), DeepTree::secondFileName()) });
     // a launch that fails with the long path fails silently, as any failed launch
     QCOMPARE(m_dialogs.calls.size(), 0);
 }

@@ -3,6 +3,7 @@
 
 #include "fakedrivesource.h"
 #include "listview.h"
+#include "oddnames.h"
 #include "scripteddialogs.h"
 #include "treeview.h"
 #include "xdgfixture.h"
@@ -53,18 +54,12 @@ void TstOpening::doubleClickOpensTheFile_data()
     QTest::addColumn<QByteArray>("file"); // relative to the drive's root
     QTest::addColumn<Outcome>("outcome");
 
-    QTest::newRow("plain name") << QByteArray("plain.tstopen") << Opened;
-    QTest::newRow("blanks and several dots") << QByteArray("two  blanks. v1.2 .tstopen") << Opened;
-    QTest::newRow("quotes") << QByteArray("it's \"quoted\".tstopen") << Opened;
-    QTest::newRow("command substitution") << QByteArray("$(touch pwned).tstopen") << Opened;
-    QTest::newRow("backticks") << QByteArray("`touch pwned`.tstopen") << Opened;
-    QTest::newRow("leading dash") << QByteArray("-rf.tstopen") << Opened;
-    QTest::newRow("newline") << QByteArray("first\nsecond.tstopen") << Opened;
+    for (const OddName &odd : oddNames(".tstopen"))
+        QTest::newRow(odd.tag) << odd.name << Opened;
     // would draw as "evilnepotst.txt.sh"; opened by its real type
     QTest::newRow("right-to-left override") << QByteArray("evil\xe2\x80\xae"
                                                           "hs.txt.tstopen")
                                             << Opened;
-    QTest::newRow("not UTF-8") << QByteArray("caf\xe9 \xff\xfe.tstopen") << Opened;
     QTest::newRow("entry taking URIs") << QByteArray("Upper #1 %41.tstopenuri") << Opened;
     QTest::newRow("file in a subdirectory") << QByteArray("sub dir/inner.tstopen") << Opened;
     QTest::newRow("type without application") << QByteArray("orphan.tstnone") << NoApplication;

@@ -6,6 +6,25 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace {
+
+int removeEntry(const char *path, const struct stat *, int, FTW *)
+{
+    return ::remove(path);
+}
+
+int removeBelowTop(const char *path, const struct stat *, int, FTW *ftw)
+{
+    return ftw->level == 0 ? 0 : ::remove(path);
+}
+
+} // namespace
+
+bool removeTree(const QByteArray &path, bool keepTop)
+{
+    return ::nftw(path.constData(), keepTop ? removeBelowTop : removeEntry, 16, FTW_DEPTH | FTW_PHYS) == 0;
+}
+
 ScratchTree::ScratchTree()
     : m_path(QFile::encodeName(m_dir.path()))
 {
@@ -13,14 +32,9 @@ ScratchTree::ScratchTree()
 
 ScratchTree::~ScratchTree()
 {
-    if (!m_dir.isValid())
-        return;
-    // deepest first, links themselves rather than what they point to; the top directory is
-    // left to QTemporaryDir
-    const auto removeOne = [](const char *path, const struct stat *, int, FTW *ftw) {
-        return ftw->level == 0 ? 0 : ::remove(path);
-    };
-    ::nftw(m_path.constData(), removeOne, 16, FTW_DEPTH | FTW_PHYS);
+    // the top directory is left to QTemporaryDir
+    if (m_dir.isValid())
+        removeTree(m_path, true);
 }
 
 QByteArray ScratchTree::pathOf(const QByteArray &relative) const

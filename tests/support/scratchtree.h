@@ -4,6 +4,11 @@
 #include <QByteArray>
 #include <QTemporaryDir>
 
+// Removes what lies below path by its bytes, deepest first, links themselves rather than what they
+// point to (QTemporaryDir goes through QString and cannot remove a name that is not UTF-8); path itself
+// too unless keepTop. False when an entry could not be removed.
+bool removeTree(const QByteArray &path, bool keepTop = false);
+
 // A temporary directory filled by raw byte names (QFile cannot make a name that is not UTF-8).
 // Every maker returns false when the system call fails.
 class ScratchTree {

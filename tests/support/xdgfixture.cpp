@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "xdgfixture.h"
 
+#include "scratchtree.h"
 #include "shellopener.h"
 
 #include <QDir>
@@ -15,7 +16,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
-#include <ftw.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,11 +53,6 @@ QByteArray readFile(const QByteArray &path)
         contents.append(buffer, qsizetype(n));
     std::fclose(f);
     return contents;
-}
-
-int removeEntry(const char *path, const struct stat *, int, struct FTW *)
-{
-    return ::remove(path);
 }
 
 // Every argument goes to a file of its own, so newlines and odd bytes stay unambiguous. The records
@@ -106,9 +101,8 @@ XdgFixture::XdgFixture() = default;
 
 XdgFixture::~XdgFixture()
 {
-    // QTemporaryDir goes through QString and cannot remove names that are not UTF-8
     if (!m_root.isEmpty())
-        nftw(m_root.constData(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
+        removeTree(m_root);
 }
 
 QString XdgFixture::missingTool()
@@ -246,7 +240,7 @@ std::optional<QList<XdgFixture::Run>> XdgFixture::runsBeforeSentinel(int expecte
 bool XdgFixture::forgetRuns() const
 {
     for (const QByteArray &run : runDirectories()) {
-        if (nftw(run.constData(), removeEntry, 4, FTW_DEPTH | FTW_PHYS) != 0)
+        if (!removeTree(run))
             return false;
     }
     return true;

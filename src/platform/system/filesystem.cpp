@@ -1,12 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "filesystem.h"
 
-QByteArray FileSystem::joinPath(const QByteArray &dir, const QByteArray &name)
-{
-    if (dir.endsWith('/'))
-        return dir + name;
-    return dir + '/' + name;
-}
+#include "paths.h"
 
 bool FileSystem::readNext(DirEntry &entry)
 {

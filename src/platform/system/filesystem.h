@@ -75,7 +75,4 @@ public:
     // Whether fileInfo() may run on several threads at once, so that the calls to a far file system
     // wait together. Every other call is made by one thread at a time.
     virtual bool answersInParallel() const { return false; }
-
-    // dir + "/" + name, without doubling the "/" after a directory that already ends in one ("/").
-    static QByteArray joinPath(const QByteArray &dir, const QByteArray &name);
 };

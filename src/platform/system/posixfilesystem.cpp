@@ -2,6 +2,7 @@
 #include "posixfilesystem.h"
 
 #include "filetime.h"
+#include "paths.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -13,15 +14,6 @@
 #include <unistd.h>
 
 namespace {
-
-QByteArray baseName(const QByteArray &path)
-{
-    qsizetype end = path.size();
-    while (end > 1 && path.at(end - 1) == '/')
-        --end;
-    const qsizetype slash = path.lastIndexOf('/', end - 1);
-    return path.mid(slash + 1, end - slash - 1);
-}
 
 // A path with a NUL byte would name a shorter path at the system call; it names nothing.
 bool isUsable(const QByteArray &path)

@@ -5,6 +5,8 @@
 
 #include "shellopener.h"
 
+#include "paths.h"
+
 #include <unistd.h>
 
 namespace {
@@ -95,7 +97,7 @@ int ShellOpener::launchWithDefaultApplication(
 
     QByteArray fullPath = path;
     if (!fullPath.startsWith('/') && !directory.isEmpty())
-        fullPath = directory + (directory.endsWith('/') ? "" : "/") + path;
+        fullPath = joinPath(directory, path);
 
     g_autoptr(GFile) file = g_file_new_for_path(fullPath.constData());
     g_autoptr(GError) error = nullptr;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "deeptree.h"
+#include "paths.h"
 #include "posixfilesystem.h"
 #include "scratchtree.h"
 
@@ -145,7 +146,7 @@ private Q_SLOTS:
         PosixFileSystem asker;
         for (std::optional<DirEntry> entry = fs.first(m_tree.path(), 22); entry && !entry->isEnd();
              entry = fs.next()) {
-            const QByteArray path = FileSystem::joinPath(m_tree.path(), entry->name);
+            const QByteArray path = joinPath(m_tree.path(), entry->name);
             QCOMPARE(asker.attributes(path, entry->type), asker.attributes(path));
         }
     }
@@ -199,7 +200,7 @@ private Q_SLOTS:
             QVERIFY(first);
             DirEntry entry = *first;
             for (;;) {
-                const QByteArray path = FileSystem::joinPath(dir, entry.name);
+                const QByteArray path = joinPath(dir, entry.name);
                 QCOMPARE(fs.entryAttributes(dir, entry), byPath.attributes(path));
                 if (entry.isEnd())
                     break;
@@ -278,7 +279,7 @@ private Q_SLOTS:
         QCOMPARE(tree.path(20).size() > 4096, false);
         QCOMPARE(tree.path(21).size() > 4096, true);
         const QByteArray dir = tree.path(level) + suffix;
-        const QByteArray file = FileSystem::joinPath(tree.path(level), DeepTree::fileName());
+        const QByteArray file = joinPath(tree.path(level), DeepTree::fileName());
 
         PosixFileSystem fs;
         Names expected { ".", "..", DeepTree::fileName() };
@@ -321,7 +322,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, dir);
         QFETCH(QByteArray, name);
         QFETCH(QByteArray, expected);
-        QCOMPARE(FileSystem::joinPath(dir, name), expected);
+        QCOMPARE(joinPath(dir, name), expected);
     }
 };
 

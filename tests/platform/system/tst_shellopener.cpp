@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "oddnames.h"
 #include "shellopener.h"
 #include "xdgfixture.h"
 
@@ -48,15 +49,8 @@ void TstShellOpener::startsDefaultApplicationWithExactlyTheFile_data()
     auto inFiles = [&](const char *tag, const QByteArray &name) {
         QTest::newRow(tag) << name << files + '/' + name << files;
     };
-    inFiles("plain name", "plain.tstopen");
-    inFiles("blanks", "two  blanks .tstopen");
-    inFiles("quotes", "it's \"quoted\".tstopen");
-    inFiles("command substitution", "$(touch pwned).tstopen");
-    inFiles("backticks", "`touch pwned`.tstopen");
-    inFiles("leading dash", "-rf.tstopen");
-    inFiles("newline", "first\nsecond.tstopen");
-    inFiles("not UTF-8", "caf\xe9 \xff\xfe.tstopen");
-    inFiles("percent signs and backslash", "100% %20 %f \\n.tstopen");
+    for (const OddName &odd : oddNames(".tstopen"))
+        inFiles(odd.tag, odd.name);
     // GIO hands a local file to a URI-taking entry as its path too, unless the URI holds a "#"
     inFiles("entry taking URIs", "caf\xe9 #1 %41.tstopenuri");
     QTest::newRow("file in a subdirectory")
