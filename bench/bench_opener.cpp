@@ -3,7 +3,7 @@
 // often the window's event loop ran meanwhile (a 16 ms timer stands in for painting).
 #include "shellopener.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTimer>
 
@@ -37,7 +37,7 @@ void measure(const char *what, std::chrono::milliseconds stall)
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     std::printf(
         "opening a file on a stalled file system (bound %lld ms)\n", qlonglong(fileSystemBound.count()));
     using namespace std::chrono_literals;

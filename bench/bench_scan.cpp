@@ -2,10 +2,10 @@
 // Scans a huge directory (files, subdirectories, names in mixed case and not valid UTF-8) and loads
 // the browser window on it; prints how long each step takes and the peak memory.
 #include "directoryscan.h"
-#include "drivesource.h"
+#include "fakedrivesource.h"
 #include "form1.h"
 #include "posixfilesystem.h"
-#include "sortedlistbox.h"
+#include "sortednamelist.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -20,18 +20,6 @@
 using namespace dorvane;
 
 namespace {
-
-class OneDrive : public DriveSource {
-public:
-    explicit OneDrive(const QString &root)
-        : m_root(root)
-    {
-    }
-    QList<Drive> drives() const override { return { Drive { m_root, m_root } }; }
-
-private:
-    QString m_root;
-};
 
 long peakKiB()
 {
@@ -85,7 +73,7 @@ int main(int argc, char *argv[])
         << " ms\n";
 
     PosixFileSystem fs;
-    SortedListBox list;
+    SortedNameList list;
     for (int round = 1; round <= 3; ++round) {
         timer.restart();
         const ScanResult result = DirectoryScan::run(fs, list, root);
@@ -93,7 +81,8 @@ int main(int argc, char *argv[])
             << result.dirCount << ", fileCount " << result.fileCount << ")\n";
     }
 
-    OneDrive drive(tmp.path());
+    FakeDriveSource drive;
+    drive.list = { Drive { tmp.path(), tmp.path() } };
     timer.restart();
     {
         Form1 form(Form1::Services { nullptr, &drive, nullptr, nullptr });

@@ -8,11 +8,11 @@
 #include "directoryscan.h"
 #include "directorywork.h"
 #include "filesystem.h"
-#include "sortedlistbox.h"
+#include "sortednamelist.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
-#include <QApplication>
+#include <QCoreApplication>
 
 #include <algorithm>
 #include <condition_variable>
@@ -291,7 +291,7 @@ void checkBuffer(
     }
 }
 
-void checkSorted(SortedListBox &list, QList<ScanName> buffer)
+void checkSorted(SortedNameList &list, QList<ScanName> buffer)
 {
     const QList<ScanName> before = buffer;
     DirectoryScan::sortPass(list, buffer);
@@ -301,7 +301,7 @@ void checkSorted(SortedListBox &list, QList<ScanName> buffer)
         ++firstEmpty;
     for (qsizetype i = firstEmpty; i < before.size(); ++i)
         check(buffer[i] == before[i], "the sort pass changed a slot after the first empty one");
-    const QCollator collator = SortedListBox::collator();
+    const QCollator collator = SortedNameList::collator();
     for (qsizetype i = 1; i < firstEmpty; ++i)
         check(collator.compare(buffer[i - 1].label, buffer[i].label) <= 0,
             "the sort pass left names out of order");
@@ -323,8 +323,8 @@ constexpr std::chrono::milliseconds bound { 50 };
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(*argc, *argv);
+    // the bounded call waits in an event loop
+    static QCoreApplication app(*argc, *argv);
     return 0;
 }
 
@@ -358,7 +358,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
     checkBuffer(result.fileNames, DirectoryScan::fileCapacity, result.fileCount,
         exact ? &expected.fileNames : nullptr);
 
-    static SortedListBox list;
+    static SortedNameList list;
     checkSorted(list, result.dirNames);
     checkSorted(list, result.fileNames);
     return 0;

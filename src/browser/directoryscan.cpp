@@ -2,7 +2,7 @@
 #include "directoryscan.h"
 
 #include "readablename.h"
-#include "sortedlistbox.h"
+#include "sortednamelist.h"
 
 namespace dorvane {
 
@@ -130,7 +130,7 @@ ScanResult DirectoryScan::scan(FileSystem &fs, const QByteArray &dirPath)
     return scan.takeResult();
 }
 
-void DirectoryScan::sortPass(SortedListBox &list, QList<ScanName> &buffer)
+void DirectoryScan::sortPass(SortedNameList &list, QList<ScanName> &buffer)
 {
     list.clear();
     for (const ScanName &name : std::as_const(buffer)) {
@@ -146,7 +146,7 @@ void DirectoryScan::sortPass(SortedListBox &list, QList<ScanName> &buffer)
     }
 }
 
-ScanResult DirectoryScan::run(FileSystem &fs, SortedListBox &list, const QByteArray &dirPath)
+ScanResult DirectoryScan::run(FileSystem &fs, SortedNameList &list, const QByteArray &dirPath)
 {
     ScanResult result = scan(fs, dirPath);
     sortPass(list, result.dirNames);

@@ -7,7 +7,7 @@
 
 #include "filesystem.h"
 
-class SortedListBox;
+class SortedNameList;
 
 namespace dorvane {
 
@@ -42,7 +42,8 @@ struct ScanCall {
     std::optional<int> attributes; // what the classification call answered
 };
 
-// Reads one directory into the two buffers and sorts them through the hidden sorted list.
+// Reads one directory into the two buffers and sorts them through a sorted name list (the window's
+// hidden sorted list box).
 //
 // The enumeration's closing empty result is classified like every entry; its attribute query reads
 // the directory itself, so it lands in dirNames as an empty slot and counts in dirCount. An entry
@@ -57,7 +58,8 @@ public:
     static constexpr int dirCapacity = 151;
     static constexpr int fileCapacity = 2001;
     static constexpr int countLimit = 32767;
-    static constexpr int attributeMask = 22; // directory 16 + system 4 + hidden 2
+    // subdirectories, hidden and system entries come with the normal files (22)
+    static constexpr int attributeMask = attrDirectory | attrSystem | attrHidden;
 
     explicit DirectoryScan(const QByteArray &dirPath);
 
@@ -73,14 +75,14 @@ public:
     ScanResult takeResult() { return std::move(m_result); }
 
     // The scan and both sort passes (directories first, then files), as every handler runs them.
-    static ScanResult run(FileSystem &fs, SortedListBox &list, const QByteArray &dirPath);
+    static ScanResult run(FileSystem &fs, SortedNameList &list, const QByteArray &dirPath);
 
     // The scan alone, all its steps on this thread: the buffers in the order the enumeration
     // returned the entries.
     static ScanResult scan(FileSystem &fs, const QByteArray &dirPath);
     // Sorts the names before the first empty slot in place; the slots from there on stay as they are.
     // Leaves these names in the list until its next pass.
-    static void sortPass(SortedListBox &list, QList<ScanName> &buffer);
+    static void sortPass(SortedNameList &list, QList<ScanName> &buffer);
 
 private:
     enum class Step { First, Classify, Next, Done };

@@ -5,7 +5,7 @@
 #include "paths.h"
 #include "posixfilesystem.h"
 #include "scratchtree.h"
-#include "sortedlistbox.h"
+#include "sortednamelist.h"
 
 #include <QSet>
 #include <QTest>
@@ -197,7 +197,7 @@ void TstDirectoryScan::driveRootIsReadIntoSortedBuffers()
     // with and without the trailing separator the same directory is read
     for (const QByteArray &dir : { tree.path(), tree.path() + '/' }) {
         PosixFileSystem fs;
-        SortedListBox list;
+        SortedNameList list;
         const ScanResult r = DirectoryScan::run(fs, list, dir);
         QCOMPARE(r.dirNames.size(), 151);
         QCOMPARE(r.fileNames.size(), 2001);
@@ -219,7 +219,7 @@ void TstDirectoryScan::directoryWithDotEntriesOnlyStoresNothing()
 {
     ScratchTree tree;
     PosixFileSystem fs;
-    SortedListBox list;
+    SortedNameList list;
     const ScanResult r = DirectoryScan::run(fs, list, tree.path());
     QCOMPARE(r.dirCount, 1);
     QCOMPARE(r.fileCount, 0);
@@ -251,7 +251,7 @@ void TstDirectoryScan::capacityCutsTheDirectoryButCountsEverything()
     ScratchTree tree;
     QVERIFY(directories ? tree.dirs("d", made) : tree.files("f", made));
     PosixFileSystem fs;
-    SortedListBox list;
+    SortedNameList list;
     const ScanResult r = DirectoryScan::run(fs, list, tree.path());
     QCOMPARE(r.dirCount, dirCount);
     QCOMPARE(r.fileCount, fileCount);
@@ -292,7 +292,7 @@ void TstDirectoryScan::countStopsAtItsLimit()
     QFETCH(int, fileCount);
 
     ManyEntries fs(entries, directories);
-    SortedListBox list;
+    SortedNameList list;
     const ScanResult r = DirectoryScan::run(fs, list, "/many");
     QCOMPARE(fs.maskAsked, 22);
     QCOMPARE(r.dirCount, dirCount);
@@ -335,7 +335,7 @@ void TstDirectoryScan::namesAreCaseMappedAndKeepTheirBytes()
     ScratchTree tree;
     QVERIFY(directory ? tree.dir(name) : tree.file(name));
     PosixFileSystem fs;
-    SortedListBox list;
+    SortedNameList list;
     const ScanResult r = DirectoryScan::run(fs, list, tree.path());
     QCOMPARE((directory ? r.dirNames : r.fileNames)[0], (ScanName { label, name }));
     QCOMPARE(r.dirCount, directory ? 2 : 1);
@@ -354,7 +354,7 @@ void TstDirectoryScan::hiddenEntriesAndLinksAreListed()
     QVERIFY(tree.link("dangling", "nowhere"));
 
     PosixFileSystem fs;
-    SortedListBox list;
+    SortedNameList list;
     const ScanResult r = DirectoryScan::run(fs, list, tree.path());
     // a link counts as what it points to; a dangling one as a file
     QCOMPARE(labelsOf(r.dirNames), (Labels { ".CONFIG", "REAL", "TODIR" }));
@@ -372,7 +372,7 @@ void TstDirectoryScan::labelsThatCompareEqualKeepTheirOwnNames()
         QVERIFY(tree.dir(name));
 
     PosixFileSystem fs;
-    SortedListBox list;
+    SortedNameList list;
     const ScanResult r = DirectoryScan::run(fs, list, tree.path());
     const QList<ScanName> files = leading(r.fileNames);
     QCOMPARE(files,
@@ -406,7 +406,7 @@ void TstDirectoryScan::sortPassOrdersTheLeadingNames()
     QList<ScanName> names;
     for (const QString &label : std::as_const(buffer))
         names.append({ label, nameOf(label) });
-    SortedListBox list;
+    SortedNameList list;
     list.addItem("left over from an earlier pass", "old");
     DirectoryScan::sortPass(list, names);
 
@@ -463,7 +463,7 @@ void TstDirectoryScan::failuresAreSkipped()
     for (const QByteArray &name : std::as_const(failAttributesOf))
         fs.failAttributesOf.insert(tree.pathOf(name));
 
-    SortedListBox list;
+    SortedNameList list;
     const ScanResult r = DirectoryScan::run(fs, list, tree.path());
     QCOMPARE(labelsOf(r.dirNames), dirs);
     QCOMPARE(r.dirCount, dirCount);
@@ -512,7 +512,7 @@ void TstDirectoryScan::failingNextEndsTheScan()
     FaultyFileSystem fs;
     fs.failNextCall = failNextCall;
     fs.failNextFrom = failNextFrom;
-    SortedListBox list;
+    SortedNameList list;
     const ScanResult r = DirectoryScan::run(fs, list, tree.path());
     // the scan stopped asking at the failing call and counted no name twice
     QVERIFY(fs.nextCalls <= failing);

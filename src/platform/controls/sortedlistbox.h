@@ -1,20 +1,13 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <QByteArray>
-#include <QCollator>
-#include <QCollatorSortKey>
-#include <QString>
+#include "sortednamelist.h"
+
 #include <QWidget>
 
-#include <set>
-#include <vector>
-
-// A list box with Sorted set, used only to put names in order: it is never shown. Every item is a
-// label with the exact name bytes it stands for, so two labels that compare equal never lose track of
-// their names. Order: the system locale's collation, case-insensitive, numbers by value (file2 before
-// file10), ties broken by the exact bytes, so the order is total and repeatable.
-class SortedListBox : public QWidget {
+// A list box with Sorted set, used only to put names in order: it is never shown. The items and their
+// order are those of the sorted name list it is; the widget adds only that it stays hidden.
+class SortedListBox : public QWidget, public SortedNameList {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SortedListBox)
 
@@ -22,35 +15,6 @@ public:
     explicit SortedListBox(QWidget *parent = nullptr);
     ~SortedListBox() override;
 
-    // Inserts the item at its sorted place (after items that compare equal in every respect).
-    void addItem(const QString &label, const QByteArray &name = {});
-    // The label at the 0-based position; "" past the last item (or before the first).
-    QString list(int index) const;
-    // The exact name at the position; empty past the last item.
-    QByteArray itemName(int index) const;
-    int listCount() const { return int(m_items.size()); }
-    void clear();
-
     // Stays hidden whatever a parent or caller asks.
     void setVisible(bool visible) override;
-
-    // The collation the list sorts by; the same in every instance.
-    static QCollator collator();
-
-private:
-    struct Item {
-        QString label;
-        QByteArray name;
-        QCollatorSortKey key;
-    };
-    struct Less {
-        bool operator()(const Item &a, const Item &b) const;
-    };
-    const Item *itemAt(int index) const;
-
-    QCollator m_collator;
-    std::multiset<Item, Less> m_items;
-    // Position -> item, rebuilt on the first read after a change: a pass adds every name, then reads.
-    mutable std::vector<const Item *> m_positions;
-    mutable bool m_positionsValid = true;
 };

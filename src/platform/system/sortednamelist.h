@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QByteArray>
+#include <QCollator>
+#include <QCollatorSortKey>
+#include <QString>
+#include <QtGlobal>
+
+#include <set>
+#include <vector>
+
+// Labels kept in sorted order, each with the exact name bytes it stands for, so that two labels that
+// compare equal never lose track of their names. Order: the user's collation, case-insensitive,
+// numbers by value (file2 before file10), ties broken by the exact bytes, so the order is total and
+// repeatable whatever order the items came in.
+class SortedNameList {
+    // the positions point into the items
+    Q_DISABLE_COPY_MOVE(SortedNameList)
+
+public:
+    SortedNameList();
+
+    // Inserts the item at its sorted place (after items that compare equal in every respect).
+    void addItem(const QString &label, const QByteArray &name = {});
+    // The label at the 0-based position; "" past the last item (or before the first).
+    QString list(int index) const;
+    // The exact name at the position; empty past the last item.
+    QByteArray itemName(int index) const;
+    int listCount() const { return int(m_items.size()); }
+    void clear();
+
+    // The collation the list sorts by; the same in every instance.
+    static QCollator collator();
+
+private:
+    struct Item {
+        QString label;
+        QByteArray name;
+        QCollatorSortKey key;
+    };
+    struct Less {
+        bool operator()(const Item &a, const Item &b) const;
+    };
+    const Item *itemAt(int index) const;
+
+    QCollator m_collator;
+    std::multiset<Item, Less> m_items;
+    // Position -> item, rebuilt on the first read after a change: a pass adds every name, then reads.
+    mutable std::vector<const Item *> m_positions;
+    mutable bool m_positionsValid = true;
+};
