@@ -29,20 +29,46 @@ namespace dorvane {
 
 namespace {
 
-QFont formFont(bool bold = false)
-{
-    return verdanaFont(8.25, bold);
-}
+    // the window's size in twips; the toolbar takes its full height at the right edge
+    constexpr int clientWidth = 11160;
+    constexpr int clientHeight = 9495;
+    constexpr int toolbarWidth = 420;
+    // the tree's Style: lines, plus/minus signs, pictures and text
+    constexpr int linesPlusMinusPictureText = 7;
 
-// The name a directory's key is built from: its upper-cased name, without the marks of its label, as
-// keys have always been.
-QString keyName(const ScanName &dir)
-{
-    return QString::fromUtf8(dir.name).toUpper();
-}
+    QFont formFont(bool bold = false)
+    {
+        return verdanaFont(8.25, bold);
+    }
 
-const QString verzeichnis = QStringLiteral("Verzeichnis");
-const QString laufwerk = QStringLiteral("Laufwerk");
+    // the toolbar's buttons are numbered from 1, the list's views from 0, in the same order
+    int viewOfButton(int index)
+    {
+        return index - 1;
+    }
+
+    int buttonOfView(int view)
+    {
+        return view + 1;
+    }
+
+    // The name a directory's key is built from: its upper-cased name, without the marks of its label, as
+    // keys have always been.
+    QString keyName(const ScanName &dir)
+    {
+        return QString::fromUtf8(dir.name).toUpper();
+    }
+
+    // the tags of the two kinds of node
+    const QString verzeichnis = QStringLiteral("Verzeichnis");
+    const QString laufwerk = QStringLiteral("Laufwerk");
+    // the pictures of ImageList1 the handlers set
+    const QString closedFolderImage = QStringLiteral("geschlossen");
+    const QString openFolderImage = QStringLiteral("offen");
+    const QString fileImage = QStringLiteral("datei");
+    const QString driveImage = QStringLiteral("HDD");
+    // the one kind of thing ShellOpenFile opens
+    const QString fileKind = QStringLiteral("Datei");
 
 } // namespace
 
@@ -84,9 +110,9 @@ Form1::~Form1() = default;
 void Form1::setMousePointer(int pointer)
 {
     m_mousePointer = pointer;
-    if (pointer == 11)
+    if (pointer == HourglassPointer)
         setCursor(Qt::WaitCursor);
-    else if (pointer == 1)
+    else if (pointer == ArrowPointer)
         setCursor(Qt::ArrowCursor);
     else
         unsetCursor();
@@ -99,9 +125,9 @@ void Form1::createControls(DriveSource *drives)
         QStringLiteral("TreeView/ListView Control zur Darstellung von Verzeichnis/Dateistrukturen"));
     // a frame named by its caption for screen readers, and a German name for every control
     setAccessibleWindow(this);
-    setFixedSize(px(11160), px(9495));
+    setFixedSize(px(clientWidth), px(clientHeight));
     // the client area's place on the screen, not the frame's
-    setGeometry(twipsRect(1395, 1515, 11160, 9495));
+    setGeometry(twipsRect(1395, 1515, clientWidth, clientHeight));
 
     ImageList1 = new ImageList(QSize(16, 16), this);
     ImageList1->setObjectName(QStringLiteral("ImageList1"));
@@ -122,7 +148,7 @@ void Form1::createControls(DriveSource *drives)
         ImageList1->setDescription(QString::fromLatin1(description[0]), QString::fromUtf8(description[1]));
     ImageList2 = new ImageList(QSize(32, 32), this);
     ImageList2->setObjectName(QStringLiteral("ImageList2"));
-    ImageList2->add(QStringLiteral("datei"), QStringLiteral(":/browser/datei32.xpm"));
+    ImageList2->add(fileImage, QStringLiteral(":/browser/datei32.xpm"));
 
     TreeView1 = new TreeView(this);
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
@@ -132,7 +158,7 @@ void Form1::createControls(DriveSource *drives)
     TreeView1->setPathSeparator(QStringLiteral("\\"));
     TreeView1->setAccessibleName(QStringLiteral("Verzeichnisbaum"));
     // pictures and plus/minus signs, so that every directory can be opened with the mouse
-    TreeView1->setTreeStyle(7);
+    TreeView1->setTreeStyle(linesPlusMinusPictureText);
     TreeView1->setLineStyle(TreeView::tvwRootLines);
     TreeView1->setLabelEdit(TreeView::tvwManual);
     TreeView1->setSingleSel(false);
@@ -181,8 +207,8 @@ void Form1::createControls(DriveSource *drives)
         Toolbar1->button(index)->setAccessibleName(QString::fromUtf8(b.name));
     }
     // docked at the right edge over the full client height
-    Toolbar1->setGeometry(width() - px(420), 0, px(420), height());
-    Toolbar1->setChecked(ListView1->view() + 1);
+    Toolbar1->setGeometry(width() - px(toolbarWidth), 0, px(toolbarWidth), height());
+    Toolbar1->setChecked(buttonOfView(ListView1->view()));
 
     // tab order: the tree first (it has the focus when the window opens), then the hidden list,
     // which never takes the focus, the drive list, the file list and the toolbar
@@ -228,8 +254,7 @@ void Form1::loadDrive(bool change)
 
     keyCounter = 1;
     // "A" and the number with the blank a non-negative number gets: "A 1"
-    TreeNode *added
-        = TreeView1->Nodes()->add(QStringLiteral("A %1").arg(keyCounter), drive, QStringLiteral("HDD"));
+    TreeNode *added = TreeView1->Nodes()->add(QStringLiteral("A %1").arg(keyCounter), drive, driveImage);
     if (added) {
         nodX = added;
         nodX->setPath(root);
@@ -249,24 +274,8 @@ void Form1::loadDrive(bool change)
         DirectoryScan::sortPass(*List1, scan.fileNames);
     }
 
-    for (int i = 0; i < scan.dirCount; ++i) {
-        const bool stored = i < scan.dirNames.size();
-        if (stored && scan.dirNames[i].isEmpty())
-            continue;
-        ++keyCounter;
-        // past the capacity the slot cannot be read: only the count above takes effect
-        if (stored && nodX) {
-            const ScanName &dir = scan.dirNames[i];
-            TreeNode *driveNode = nodX->root();
-            if (TreeNode *child = TreeView1->Nodes()->add(driveNode, tvwChild, freeDirectoryKey(keyName(dir)),
-                    dir.label, QStringLiteral("geschlossen"))) {
-                nodX = child;
-                nodX->setPath(joinPath(driveNode->path(), dir.name));
-            }
-        }
-        if (nodX)
-            nodX->setTag(verzeichnis);
-    }
+    // the directories go below the drive node; without one (its Add failed) only the numbers move on
+    addDirectoryNodes(nodX ? nodX->root() : nullptr, scan);
 
     if (change)
         ListView1->listItems()->clear();
@@ -277,6 +286,32 @@ void Form1::loadDrive(bool change)
         lock.reset();
         TreeView1->setFocus();
     }
+}
+
+// One node per directory of the scan, last child of parent, in the order of the sorted names; returns
+// how many were added. A node whose Add fails is missing, and the tag goes on nodX as it stands.
+int Form1::addDirectoryNodes(TreeNode *parent, const ScanResult &scan)
+{
+    int added = 0;
+    for (int i = 0; i < scan.dirCount; ++i) {
+        const bool stored = i < scan.dirNames.size();
+        if (stored && scan.dirNames[i].isEmpty())
+            continue;
+        ++keyCounter;
+        // past the capacity the slot cannot be read: only the count above takes effect
+        if (stored && parent) {
+            const ScanName &dir = scan.dirNames[i];
+            if (TreeNode *child = TreeView1->Nodes()->add(
+                    parent, tvwChild, freeDirectoryKey(keyName(dir)), dir.label, closedFolderImage)) {
+                nodX = child;
+                nodX->setPath(joinPath(parent->path(), dir.name));
+                ++added;
+            }
+        }
+        if (nodX)
+            nodX->setTag(verzeichnis);
+    }
+    return added;
 }
 
 // "V", the name and keyCounter. Such keys can repeat (name "A1" at 2 and name "A" at 12 both make
@@ -300,13 +335,12 @@ void Form1::listFiles(DirectoryWork &work, const ScanResult &scan, const QByteAr
     const QList<FileColumns> columns = work.fileColumns(dirPath, scan.fileNames, stored);
     QList<ListItemData> items;
     items.reserve(stored);
-    const QString datei = QStringLiteral("datei");
     for (int i = 0; i < stored; ++i) {
         const ScanName &file = scan.fileNames[i];
         if (file.isEmpty())
             continue;
         // a date or size that cannot be read leaves its column empty
-        items.append({ file.label, datei, datei, { columns[i].date, columns[i].size },
+        items.append({ file.label, fileImage, fileImage, { columns[i].date, columns[i].size },
             joinPath(dirPath, file.name) });
     }
     ListView1->listItems()->addAll(std::move(items));
@@ -328,7 +362,7 @@ void Form1::directoryWorkDone(const DirectoryWork &work)
 void Form1::TreeView1_NodeClick(TreeNode *node)
 {
     selectedPath = node->path();
-    setMousePointer(11);
+    setMousePointer(HourglassPointer);
     {
         RedrawLock lock(this);
         ListView1->listItems()->clear();
@@ -339,27 +373,9 @@ void Form1::TreeView1_NodeClick(TreeNode *node)
             DirectoryScan::sortPass(*List1, scan.dirNames);
             DirectoryScan::sortPass(*List1, scan.fileNames);
             if (node->children() == 0) {
-                int childrenAdded = 0;
-                for (int i = 0; i < scan.dirCount; ++i) {
-                    const bool stored = i < scan.dirNames.size();
-                    if (stored && scan.dirNames[i].isEmpty())
-                        continue;
-                    ++keyCounter;
-                    if (stored) {
-                        const ScanName &dir = scan.dirNames[i];
-                        if (TreeNode *child = TreeView1->Nodes()->add(node->key(), tvwChild,
-                                freeDirectoryKey(keyName(dir)), dir.label, QStringLiteral("geschlossen"))) {
-                            nodX = child;
-                            nodX->setPath(joinPath(node->path(), dir.name));
-                            ++childrenAdded;
-                        }
-                    }
-                    if (nodX)
-                        nodX->setTag(verzeichnis);
-                }
                 // the last child added is selected, so the clicked node opens and shows it; when
                 // nothing was added nothing is selected
-                if (childrenAdded > 0) {
+                if (addDirectoryNodes(node, scan) > 0) {
                     nodX->setSelected(true);
                     ListView1->listItems()->clear();
                 }
@@ -367,25 +383,25 @@ void Form1::TreeView1_NodeClick(TreeNode *node)
             listFiles(work, scan, node->path());
             directoryWorkDone(work);
         }
-        setMousePointer(1);
+        setMousePointer(ArrowPointer);
     }
 }
 
 void Form1::TreeView1_Expand(TreeNode *node)
 {
     if (!node->tagIs(laufwerk))
-        node->setImage(QStringLiteral("offen"));
+        node->setImage(openFolderImage);
 }
 
 void Form1::TreeView1_Collapse(TreeNode *node)
 {
     if (!node->tagIs(laufwerk))
-        node->setImage(QStringLiteral("geschlossen"));
+        node->setImage(closedFolderImage);
 }
 
 void Form1::Toolbar1_ButtonClick(int index)
 {
-    ListView1->setView(index - 1);
+    ListView1->setView(viewOfButton(index));
     Toolbar1->setChecked(index);
 }
 
@@ -403,12 +419,12 @@ void Form1::ListView1_DblClick()
         dir = first->root()->path();
     }
     // the item's exact name, not its lower-cased label
-    ShellOpenFile(QStringLiteral("Datei"), joinPath(dir, baseName(item->path())));
+    ShellOpenFile(fileKind, joinPath(dir, baseName(item->path())));
 }
 
 void Form1::ShellOpenFile(const QString &kind, const QByteArray &path)
 {
-    if (kind != u"Datei")
+    if (kind != fileKind)
         return;
     // split at the last "/": the directory before it (a volume's root keeps its "/"), the file after it
     const qsizetype p = path.lastIndexOf('/');

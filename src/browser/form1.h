@@ -31,10 +31,14 @@ struct ScanResult;
 class Form1 : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(Form1)
-    // 11 hourglass, 1 arrow, 0 the default pointer
+    // one of Pointer: 11 hourglass, 1 arrow, 0 the default pointer
     Q_PROPERTY(int MousePointer READ mousePointer WRITE setMousePointer)
 
 public:
+    // the values of MousePointer
+    enum Pointer { DefaultPointer = 0, ArrowPointer = 1, HourglassPointer = 11 };
+    Q_ENUM(Pointer)
+
     // What the window reaches outside itself; every null member is the real thing.
     struct Services {
         FileSystem *fileSystem = nullptr;
@@ -77,6 +81,7 @@ private:
     void ListView1_DblClick();
     void Toolbar1_ButtonClick(int index);
     void ShellOpenFile(const QString &kind, const QByteArray &path);
+    int addDirectoryNodes(TreeNode *parent, const ScanResult &scan);
     void listFiles(DirectoryWork &work, const ScanResult &scan, const QByteArray &dirPath);
     DirectoryWork directoryWork() const;
     void directoryWorkDone(const DirectoryWork &work);
@@ -89,7 +94,7 @@ private:
     std::unique_ptr<ShellOpener> m_ownOpener;
     Dialogs *m_dialogs;
     ShellOpener *m_opener;
-    int m_mousePointer = 0;
+    int m_mousePointer = DefaultPointer;
 };
 
 } // namespace dorvane
