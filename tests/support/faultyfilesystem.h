@@ -7,9 +7,13 @@
 #include <QSet>
 
 // The real file system, with any single call made to fail on demand; counts and records the calls so
-// a test can see what was asked.
+// a test can see what was asked. Only the five plain calls are answered here; the others are made of
+// them, so every query passes through these five.
 class FaultyFileSystem : public FileSystem {
 public:
+    // The five calls, for a fake that picks one of them.
+    enum class Call { None, First, Next, Attributes, FileDateTime, FileLength };
+
     // first() fails (the directory cannot be read).
     bool failFirst = false;
     // The n-th next() call after the last first() fails (1-based); 0 for none.
@@ -31,6 +35,16 @@ public:
     std::optional<QDateTime> fileDateTime(const QByteArray &path) override;
     std::optional<qint64> fileLength(const QByteArray &path) override;
 
+protected:
+    // Each call arrives here first, on the thread that makes it, before it is counted or made to fail:
+    // a fake that waits or holds before a call does it here. path: the directory for first(), empty
+    // for next(), else the path asked about.
+    virtual void arrive(Call call, const QByteArray &path);
+    // ... and leaves here once it has its answer.
+    virtual void leave();
+
 private:
+    struct Visit;
+
     PosixFileSystem m_real;
 };

@@ -3,26 +3,6 @@
 
 #include <QThread>
 
-namespace {
-
-// Counts a call as under way for as long as it lasts.
-class UnderWay {
-public:
-    explicit UnderWay(std::atomic<int> &count)
-        : m_count(count)
-    {
-        ++m_count;
-    }
-    ~UnderWay() { --m_count; }
-    UnderWay(const UnderWay &) = delete;
-    UnderWay &operator=(const UnderWay &) = delete;
-
-private:
-    std::atomic<int> &m_count;
-};
-
-} // namespace
-
 HeldFileSystem::~HeldFileSystem()
 {
     release();
@@ -47,16 +27,35 @@ void HeldFileSystem::release()
     m_released.wakeAll();
 }
 
-void HeldFileSystem::arrive(Call call, const QByteArray &path)
+bool HeldFileSystem::isChosen(FaultyFileSystem::Call call, const QByteArray &path) const
 {
+    if (!m_path.isEmpty() && path != m_path)
+        return false;
+    using Made = FaultyFileSystem::Call;
+    switch (m_call) {
+    case Call::None:
+        return false;
+    case Call::First:
+        return call == Made::First;
+    case Call::Next:
+        return call == Made::Next;
+    case Call::Attributes:
+        return call == Made::Attributes;
+    case Call::FileInfo:
+        return call == Made::FileDateTime;
+    }
+    return false;
+}
+
+void HeldFileSystem::arrive(FaultyFileSystem::Call call, const QByteArray &path)
+{
+    ++m_underWay;
     QMutexLocker lock(&m_mutex);
     if (m_holding) {
         ++m_callsWhileHolding;
         return;
     }
-    // a next() is one of the other calls too
-    const bool chosen = call == m_call || (call == Call::Next && m_call == Call::Other);
-    if (m_call == Call::None || !chosen || m_releasedFlag || (!m_path.isEmpty() && path != m_path))
+    if (m_releasedFlag || !isChosen(call, path))
         return;
     m_holding = true;
     while (!m_releasedFlag)
@@ -65,37 +64,7 @@ void HeldFileSystem::arrive(Call call, const QByteArray &path)
     m_returned = true;
 }
 
-std::optional<DirEntry> HeldFileSystem::first(const QByteArray &dirPath, int mask)
+void HeldFileSystem::leave()
 {
-    const UnderWay underWay(m_underWay);
-    arrive(Call::First, dirPath);
-    return FaultyFileSystem::first(dirPath, mask);
-}
-
-std::optional<DirEntry> HeldFileSystem::next()
-{
-    const UnderWay underWay(m_underWay);
-    arrive(Call::Next, {});
-    return FaultyFileSystem::next();
-}
-
-std::optional<int> HeldFileSystem::attributes(const QByteArray &path, EntryType hint)
-{
-    const UnderWay underWay(m_underWay);
-    arrive(Call::Attributes, path);
-    return FaultyFileSystem::attributes(path, hint);
-}
-
-std::optional<QDateTime> HeldFileSystem::fileDateTime(const QByteArray &path)
-{
-    const UnderWay underWay(m_underWay);
-    arrive(Call::FileInfo, path);
-    return FaultyFileSystem::fileDateTime(path);
-}
-
-std::optional<qint64> HeldFileSystem::fileLength(const QByteArray &path)
-{
-    const UnderWay underWay(m_underWay);
-    arrive(Call::Other, path);
-    return FaultyFileSystem::fileLength(path);
+    --m_underWay;
 }

@@ -14,11 +14,12 @@
 // the thread that makes the calls while the test watches.
 class HeldFileSystem : public FaultyFileSystem {
 public:
-    enum class Call { None, First, Next, Attributes, FileInfo, Other };
+    // The call to hold: first(), the next next(), the attributes of the path, or the date and size of
+    // the path (its date query).
+    enum class Call { None, First, Next, Attributes, FileInfo };
     // Lets a call still held go, and waits until every call has come back.
     ~HeldFileSystem() override;
-    // The call to hold: first(), the next next(), the attributes of holdPath, or the date and size of
-    // holdPath. Other holds the next next() or size query.
+    // Holds the chosen call the next time it comes, for path if one is given.
     void hold(Call call, const QByteArray &path = {});
     // Lets the held call go on.
     void release();
@@ -30,15 +31,13 @@ public:
     // Calls under way on any thread, the held one included.
     int callsUnderWay() const { return m_underWay; }
 
-    std::optional<DirEntry> first(const QByteArray &dirPath, int mask) override;
-    std::optional<DirEntry> next() override;
-    std::optional<int> attributes(const QByteArray &path, EntryType hint = EntryType::Unknown) override;
-    std::optional<QDateTime> fileDateTime(const QByteArray &path) override;
-    std::optional<qint64> fileLength(const QByteArray &path) override;
+protected:
+    // Counts a call as under way; holds it when it is the chosen one.
+    void arrive(FaultyFileSystem::Call call, const QByteArray &path) override;
+    void leave() override;
 
 private:
-    // Counts a call; holds it when it is the chosen one.
-    void arrive(Call call, const QByteArray &path);
+    bool isChosen(FaultyFileSystem::Call call, const QByteArray &path) const;
 
     Call m_call = Call::None;
     QByteArray m_path;
