@@ -21,10 +21,6 @@ QAccessibleInterface *windowFactory(const QString &className, QObject *object)
 
 void setAccessibleWindow(QWidget *window)
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(windowFactory);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    QAccessible::installFactory(windowFactory); // Qt keeps each factory once, however often it is given
     window->setProperty(windowProperty, true);
 }

@@ -27,7 +27,6 @@ public:
     int count() const { return int(m_items.size()); }
     // nullptr outside LBound..UBound
     T *item(int index) const { return index >= 0 && index < count() ? m_items[size_t(index)] : nullptr; }
-    T *operator()(int index) const { return item(index); }
 
 private:
     QString m_name;

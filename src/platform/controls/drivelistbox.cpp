@@ -88,15 +88,6 @@ DriveListBox::DriveListBox(DriveSource *source, QWidget *parent)
 
 DriveListBox::~DriveListBox() = default;
 
-void DriveListBox::setDriveSource(DriveSource *source)
-{
-    if (!source && !m_storage)
-        m_storage = std::make_unique<StorageDriveSource>();
-    m_source = source ? source : m_storage.get();
-    m_asking.clear(); // another source asks in its own way
-    refresh();
-}
-
 void DriveListBox::refresh()
 {
     const QByteArray current = driveRoot();

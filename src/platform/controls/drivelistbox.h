@@ -19,18 +19,12 @@ class DriveListBox : public QComboBox {
     Q_DISABLE_COPY_MOVE(DriveListBox)
 
 public:
-    // Lists the mounted volumes (until another source is set) and shows the one holding the
-    // current directory.
+    // Lists the mounted volumes and shows the one holding the current directory.
     explicit DriveListBox(QWidget *parent = nullptr);
     // The same with the drives of source (not owned; it must outlive its use here); nullptr for the
     // mounted volumes.
     DriveListBox(DriveSource *source, QWidget *parent);
     ~DriveListBox() override;
-
-    // Lists the drives of this source from now on (not owned; it must outlive its use here) and
-    // refreshes; nullptr goes back to the mounted volumes.
-    void setDriveSource(DriveSource *source);
-    DriveSource *driveSource() const { return m_source; }
 
     // Re-reads the drives; keeps the current one when it is still there (waiting within its bound for
     // its answer), else selects the first. Drives still being asked join later, in order, without

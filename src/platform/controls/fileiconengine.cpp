@@ -4,9 +4,9 @@
 #include <QIcon>
 #include <QPainter>
 
-void FileIconEngine::addFile(const QString &fileName, const QSize &size)
+void FileIconEngine::addFile(const QString &fileName, const QSize &size, QIcon::Mode mode, QIcon::State state)
 {
-    if (!fileName.isEmpty() && size.isValid())
+    if (mode == QIcon::Normal && state == QIcon::Off && !fileName.isEmpty() && size.isValid())
         m_entries.append(Entry { fileName, size, QPixmap(), false });
 }
 

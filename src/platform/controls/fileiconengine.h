@@ -13,8 +13,10 @@ class FileIconEngine : public QIconEngine {
 public:
     FileIconEngine() = default;
 
-    // The picture for the given size, from a file or resource.
-    void addFile(const QString &fileName, const QSize &size);
+    // The picture for the given size, from a file or resource. Only the normal picture is kept: the
+    // other modes and states are drawn from it, as Qt's own icons derive them. (QIcon::addFile reaches
+    // the engine only once it holds a picture: QIcon drops an empty engine.)
+    void addFile(const QString &fileName, const QSize &size, QIcon::Mode mode, QIcon::State state) override;
 
     QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override;
     void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override;

@@ -98,16 +98,6 @@ QPixmap ImageList::image(const QString &key) const
     return i < 0 ? QPixmap() : m_pictures.at(i);
 }
 
-QPixmap ImageList::image(int index) const
-{
-    return index >= 1 && index <= count() ? m_pictures.at(index - 1) : QPixmap();
-}
-
-QString ImageList::key(int index) const
-{
-    return index >= 1 && index <= count() ? m_keys.at(index - 1) : QString();
-}
-
 void ImageList::setDescription(const QString &key, const QString &description)
 {
     if (description.isEmpty())

@@ -7,7 +7,7 @@
 #include <QSize>
 #include <QStringList>
 
-// Pictures of one size, addressed by key (and by 1-based index in the order they were added).
+// Pictures of one size, addressed by key, kept in the order they were added.
 class ImageList : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ImageList)
@@ -24,8 +24,6 @@ public:
 
     bool contains(const QString &key) const { return m_keys.contains(key); }
     QPixmap image(const QString &key) const; // null when the key is unknown
-    QPixmap image(int index) const; // 1-based
-    QString key(int index) const; // 1-based
     QStringList keys() const { return m_keys; }
     int count() const { return int(m_keys.size()); }
 

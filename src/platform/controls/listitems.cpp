@@ -66,15 +66,18 @@ QModelIndex ListItems::indexOf(const ListItem *item, int column) const
 
 void ListItems::setIcons(ImageList *icons)
 {
-    m_icons = icons;
-    m_iconCache.clear();
-    if (count())
-        Q_EMIT dataChanged(index(0, 0), index(count() - 1, 0), { Qt::DecorationRole });
+    setPictures(m_icons, icons);
 }
 
 void ListItems::setSmallIcons(ImageList *smallIcons)
 {
-    m_smallIcons = smallIcons;
+    setPictures(m_smallIcons, smallIcons);
+}
+
+// Either size of picture changes every item's decoration.
+void ListItems::setPictures(QPointer<ImageList> &pictures, ImageList *images)
+{
+    pictures = images;
     m_iconCache.clear();
     if (count())
         Q_EMIT dataChanged(index(0, 0), index(count() - 1, 0), { Qt::DecorationRole });
@@ -106,10 +109,6 @@ QVariant ListItems::data(const QModelIndex &index, int role) const
         return QVariant::fromValue(m_headers->item(column + 1).alignment | Qt::AlignVCenter);
     case PathRole:
         return it->path();
-    case IconKeyRole:
-        return it->iconKey();
-    case SmallIconKeyRole:
-        return it->smallIconKey();
     default:
         return QVariant();
     }
@@ -138,8 +137,6 @@ QHash<int, QByteArray> ListItems::roleNames() const
 {
     QHash<int, QByteArray> names = QAbstractTableModel::roleNames();
     names.insert(PathRole, "path");
-    names.insert(IconKeyRole, "icon");
-    names.insert(SmallIconKeyRole, "smallIcon");
     return names;
 }
 

@@ -20,7 +20,7 @@ class ListItems : public QAbstractTableModel {
     Q_DISABLE_COPY_MOVE(ListItems)
 
 public:
-    enum Roles { PathRole = Qt::UserRole + 1, IconKeyRole, SmallIconKeyRole };
+    enum Roles { PathRole = Qt::UserRole + 1 };
     enum { ColumnCount = 3 };
 
     explicit ListItems(ColumnHeaders *headers, QObject *parent = nullptr);
@@ -54,6 +54,7 @@ public:
 private:
     friend class ListItem;
     void itemChanged(const ListItem *item, int column);
+    void setPictures(QPointer<ImageList> &pictures, ImageList *images);
     QIcon iconFor(const ListItem *item) const;
 
     ColumnHeaders *m_headers;

@@ -268,11 +268,7 @@ ListView::ListView(QWidget *parent)
     , m_iconsView(new IconsView(this))
     , m_reportView(new ReportView(this))
 {
-    static const bool factoryInstalled = [] {
-        QAccessible::installFactory(listViewFactory);
-        return true;
-    }();
-    Q_UNUSED(factoryInstalled);
+    QAccessible::installFactory(listViewFactory); // Qt keeps each factory once, however often it is given
     m_iconsView->setItemDelegate(new IconsDelegate(m_iconsView));
     m_reportView->setItemDelegate(new ReportDelegate(m_reportView));
     m_iconsView->setModel(m_items);
@@ -341,13 +337,11 @@ ListView::~ListView() = default;
 
 void ListView::setIcons(ImageList *icons)
 {
-    m_icons = icons;
     m_items->setIcons(icons);
 }
 
 void ListView::setSmallIcons(ImageList *smallIcons)
 {
-    m_smallIcons = smallIcons;
     m_items->setSmallIcons(smallIcons);
 }
 

@@ -35,9 +35,7 @@ public:
     ColumnHeaders *columnHeaders() const { return m_headers; }
 
     void setIcons(ImageList *icons); // large icons, drawn in view 0
-    ImageList *icons() const { return m_icons; }
     void setSmallIcons(ImageList *smallIcons); // views 1 to 3
-    ImageList *smallIcons() const { return m_smallIcons; }
 
     int view() const { return m_view; }
     void setView(int view); // values outside 0..3 are ignored
@@ -80,8 +78,6 @@ private:
     ListItems *m_items;
     IconsView *m_iconsView;
     ReportView *m_reportView;
-    ImageList *m_icons = nullptr;
-    ImageList *m_smallIcons = nullptr;
     QPersistentModelIndex m_dblClickIndex;
     int m_view = lvwIcon;
     int m_widestText = 0; // pixels, over all items; sets the column width of view 2

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "optionbuttonarray.h"
 
+#include "focusframe.h"
+
 #include <QKeyEvent>
-#include <QPainter>
 #include <QStyleOptionButton>
 
 namespace {
 
-// An option button that shows the keyboard focus the classic way, as a dotted frame around its
-// caption: the style's own hint is too faint to find.
+// An option button that shows the keyboard focus as a dotted frame around its caption.
 class OptionButton : public QRadioButton {
 public:
     using QRadioButton::QRadioButton;
@@ -21,11 +21,7 @@ protected:
             return;
         QStyleOptionButton option;
         initStyleOption(&option);
-        const QRect caption = style()->subElementRect(QStyle::SE_RadioButtonFocusRect, &option, this);
-        QPainter painter(this);
-        // one pixel at 96 dpi, scaled with the rest of the drawing
-        painter.setPen(QPen(palette().color(QPalette::WindowText), 1, Qt::DotLine));
-        painter.drawRect(QRectF(caption).adjusted(0.5, 0.5, -0.5, -0.5));
+        drawFocusFrame(this, style()->subElementRect(QStyle::SE_RadioButtonFocusRect, &option, this));
     }
 };
 

@@ -46,8 +46,6 @@ public:
     RedrawLock(RedrawLock &&) = delete;
     RedrawLock &operator=(RedrawLock &&) = delete;
 
-    bool ownsLock() const { return m_owns; }
-
 private:
     // Puts the backing store's picture on the screen again when the window is exposed.
     class LastPicture : public QObject {

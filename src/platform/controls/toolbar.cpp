@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "toolbar.h"
 
+#include "focusframe.h"
 #include "imagelist.h"
 
 #include <QAccessibleWidget>
 #include <QButtonGroup>
 #include <QKeyEvent>
-#include <QPainter>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -60,8 +60,7 @@ public:
     }
 };
 
-// A picture button that shows the keyboard focus the classic way, as a dotted frame inside its edge:
-// the style's own hint on a raised tool button is too faint to find.
+// A picture button that shows the keyboard focus as a dotted frame two pixels inside its edge.
 class ToolbarButton : public QToolButton {
 public:
     using QToolButton::QToolButton;
@@ -70,13 +69,8 @@ protected:
     void paintEvent(QPaintEvent *event) override
     {
         QToolButton::paintEvent(event);
-        if (!hasFocus())
-            return;
-        QPainter painter(this);
-        // one pixel at 96 dpi, scaled with the rest of the drawing
-        QPen pen(palette().color(QPalette::WindowText), 1, Qt::DotLine);
-        painter.setPen(pen);
-        painter.drawRect(QRectF(rect()).adjusted(2.5, 2.5, -2.5, -2.5));
+        if (hasFocus())
+            drawFocusFrame(this, rect().adjusted(2, 2, -2, -2));
     }
 };
 
@@ -96,11 +90,7 @@ Toolbar::Toolbar(QWidget *parent)
     , m_layout(new QVBoxLayout(this))
     , m_group(new QButtonGroup(this))
 {
-    static const bool factoryInstalled = [] {
-        QAccessible::installFactory(toolbarFactory);
-        return true;
-    }();
-    Q_UNUSED(factoryInstalled);
+    QAccessible::installFactory(toolbarFactory); // Qt keeps each factory once, however often it is given
     // one tab stop: the bar, which hands the focus to its tab-stop button
     setFocusPolicy(Qt::TabFocus);
     setAutoFillBackground(true);
@@ -161,11 +151,6 @@ QToolButton *Toolbar::button(int index) const
 QString Toolbar::key(int index) const
 {
     return index >= 1 && index <= count() ? m_keys.at(index - 1) : QString();
-}
-
-int Toolbar::indexOf(const QString &key) const
-{
-    return int(m_keys.indexOf(key)) + 1;
 }
 
 void Toolbar::setChecked(int index)

@@ -24,14 +24,12 @@ public:
 
     // Pictures are looked up by key in this list (also for buttons added before it was set).
     void setImageList(ImageList *images);
-    ImageList *imageList() const { return m_images; }
 
     // Appends a button and returns its index (1-based).
     int addButton(const QString &key, const QString &imageKey, const QString &toolTip = QString());
     int count() const;
     QToolButton *button(int index) const; // 1-based; nullptr out of range
     QString key(int index) const;
-    int indexOf(const QString &key) const; // 0 when no button has the key
 
     // Shows the button pressed and every other one raised; 0 (or out of range) raises all.
     // Raises no ButtonClick.

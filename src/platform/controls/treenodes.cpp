@@ -198,8 +198,6 @@ QVariant TreeNodes::data(const QModelIndex &index, int role) const
         return node->m_image;
     case PathRole:
         return node->m_path;
-    case NodeRole:
-        return QVariant::fromValue(quintptr(node));
     case Qt::FontRole:
         if (node->m_bold) {
             QFont bold;

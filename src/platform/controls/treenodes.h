@@ -27,7 +27,6 @@ public:
         TagRole, // "tag": the tag string, or an invalid QVariant when never set
         ImageRole, // "image": the image key
         PathRole, // "path": the real path (QByteArray)
-        NodeRole, // the TreeNode pointer, as quintptr
     };
 
     explicit TreeNodes(QObject *parent = nullptr);

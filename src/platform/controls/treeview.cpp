@@ -173,29 +173,40 @@ void TreeView::setImageList(ImageList *images)
     viewport()->update();
 }
 
+namespace {
+
+// Takes value into the setting when it lies in first..last and is not the setting already; false when
+// nothing changed.
+bool takeSetting(int &setting, int value, int first, int last)
+{
+    if (value < first || value > last || value == setting)
+        return false;
+    setting = value;
+    return true;
+}
+
+} // namespace
+
 void TreeView::setTreeStyle(int style)
 {
-    if (style < 0 || style > 7 || style == m_style)
+    if (!takeSetting(m_style, style, 0, 7))
         return;
-    m_style = style;
     settingsChanged();
     Q_EMIT treeStyleChanged(style);
 }
 
 void TreeView::setLineStyle(int lineStyle)
 {
-    if ((lineStyle != tvwTreeLines && lineStyle != tvwRootLines) || lineStyle == m_lineStyle)
+    if (!takeSetting(m_lineStyle, lineStyle, tvwTreeLines, tvwRootLines))
         return;
-    m_lineStyle = lineStyle;
     settingsChanged();
     Q_EMIT lineStyleChanged(lineStyle);
 }
 
 void TreeView::setLabelEdit(int labelEdit)
 {
-    if ((labelEdit != tvwAutomatic && labelEdit != tvwManual) || labelEdit == m_labelEdit)
+    if (!takeSetting(m_labelEdit, labelEdit, tvwAutomatic, tvwManual))
         return;
-    m_labelEdit = labelEdit;
     if (m_labelEdit == tvwManual)
         d->editTimer.stop();
     Q_EMIT labelEditChanged(labelEdit);

@@ -39,7 +39,6 @@ public:
     TreeNode *selectedItem() const { return m_nodes->selectedItem(); }
 
     void setImageList(ImageList *images);
-    ImageList *imageList() const { return m_images; }
 
     int treeStyle() const { return m_style; }
     void setTreeStyle(int style); // values outside 0..7 are ignored

@@ -9,12 +9,13 @@
 class TstFileIconEngine : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void initTestCase();
     void fileIsReadOnlyWhenItsSizeIsAskedFor();
     void sizeAskedForGetsTheSmallestPictureThatCoversIt_data();
     void sizeAskedForGetsTheSmallestPictureThatCoversIt();
     void pictureThatCannotBeReadGivesNoPixmap();
+    void onlyTheNormalPictureIsKept();
     void disabledPictureIsDerivedFromTheFile();
 
 private:
@@ -36,7 +37,8 @@ QIcon TstFileIconEngine::icon(const QList<int> &sizes)
 {
     auto *engine = new FileIconEngine;
     for (const int size : sizes)
-        engine->addFile(m_dir.filePath(QStringLiteral("icon%1.png").arg(size)), QSize(size, size));
+        engine->addFile(m_dir.filePath(QStringLiteral("icon%1.png").arg(size)), QSize(size, size),
+            QIcon::Normal, QIcon::Off);
     return QIcon(engine);
 }
 
@@ -89,10 +91,26 @@ void TstFileIconEngine::sizeAskedForGetsTheSmallestPictureThatCoversIt()
 void TstFileIconEngine::pictureThatCannotBeReadGivesNoPixmap()
 {
     auto *engine = new FileIconEngine;
-    engine->addFile(m_dir.filePath(QStringLiteral("missing.png")), QSize(16, 16));
+    engine->addFile(m_dir.filePath(QStringLiteral("missing.png")), QSize(16, 16), QIcon::Normal, QIcon::Off);
     const QIcon missing(engine);
     QVERIFY(missing.pixmap(QSize(16, 16)).isNull());
     QVERIFY(QIcon(new FileIconEngine).isNull());
+}
+
+void TstFileIconEngine::onlyTheNormalPictureIsKept()
+{
+    // the other modes and states are derived from the normal picture; a file for one of them is not kept
+    auto *engine = new FileIconEngine;
+    const QString path = m_dir.filePath(QStringLiteral("icon16.png"));
+    engine->addFile(path, QSize(16, 16), QIcon::Disabled, QIcon::Off);
+    engine->addFile(path, QSize(16, 16), QIcon::Normal, QIcon::On);
+    QVERIFY(engine->isNull());
+    // once it has its picture, QIcon::addFile reaches the engine as well
+    engine->addFile(path, QSize(16, 16), QIcon::Normal, QIcon::Off);
+    QIcon icon(engine);
+    icon.addFile(m_dir.filePath(QStringLiteral("icon32.png")), QSize(32, 32));
+    QCOMPARE(icon.availableSizes(), (QList<QSize> { QSize(16, 16), QSize(32, 32) }));
+    QCOMPARE(icon.pixmap(QSize(32, 32)).toImage().pixelColor(16, 16), QColor(Qt::green));
 }
 
 void TstFileIconEngine::disabledPictureIsDerivedFromTheFile()

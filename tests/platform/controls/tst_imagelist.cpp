@@ -115,7 +115,7 @@ void TstImageList::otherFormatsStillLoad()
     QVERIFY(image.save(path));
     ImageList list(QSize(16, 16));
     QVERIFY(list.add(QStringLiteral("bild"), path));
-    QCOMPARE(list.image(1).toImage().pixelColor(3, 3), QColor(Qt::darkCyan));
+    QCOMPARE(list.image(QStringLiteral("bild")).toImage().pixelColor(3, 3), QColor(Qt::darkCyan));
 }
 
 QTEST_MAIN(TstImageList)
