@@ -119,17 +119,6 @@ bool StorageDriveSource::isDrive(const QByteArray &fileSystemType, const QByteAr
     return true;
 }
 
-void StorageDriveSource::sortDrives(QList<Drive> &drives)
-{
-    std::stable_sort(drives.begin(), drives.end(), [](const Drive &a, const Drive &b) {
-        const QByteArray aRoot = a.rootBytes();
-        const QByteArray bRoot = b.rootBytes();
-        if ((aRoot == "/") != (bRoot == "/"))
-            return aRoot == "/";
-        return aRoot < bRoot;
-    });
-}
-
 QList<Drive> StorageDriveSource::drives() const
 {
     const std::optional<QList<MountEntry>> table = m_table.entries();
@@ -154,7 +143,9 @@ QList<Drive> StorageDriveSource::drives() const
         }
         result.append({ readableLabelOfBytes(entry.mountPoint), name, entry.mountPoint });
     }
-    sortDrives(result);
+    // by the mount points' bytes: "/" begins every other mount point, so it comes first
+    std::sort(result.begin(), result.end(),
+        [](const Drive &a, const Drive &b) { return a.rootBytes() < b.rootBytes(); });
     return result;
 }
 

@@ -24,8 +24,6 @@ public:
 
     // Whether a volume of this file-system type mounted there counts as a drive.
     static bool isDrive(const QByteArray &fileSystemType, const QByteArray &mountPoint);
-    // "/" first, then by the mount point's bytes.
-    static void sortDrives(QList<Drive> &drives);
 
 private:
     MountTable m_table;

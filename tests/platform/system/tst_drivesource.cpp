@@ -118,6 +118,20 @@ void TstDriveSource::tellsDrivesFromKernelMounts_data()
     QTest::newRow("snap") << QByteArray("squashfs") << QByteArray("/snap/core/1") << false;
     QTest::newRow("gvfs") << QByteArray("fuse.gvfsd-fuse") << QByteArray("/home/u/.gvfs") << false;
     QTest::newRow("no type") << QByteArray() << QByteArray("/x") << false;
+    QTest::newRow("no mount point") << QByteArray("ext4") << QByteArray() << false;
+    QTest::newRow("type in capitals, where volumes go")
+        << QByteArray("PROC") << QByteArray("/mnt/p") << false;
+    QTest::newRow("tmpfs under /media") << QByteArray("tmpfs") << QByteArray("/media/ram") << true;
+    QTest::newRow("squashfs outside /snap") << QByteArray("squashfs") << QByteArray("/mnt/iso") << true;
+    // the kernel's and the session's trees hold no volume, whatever is mounted there
+    for (const char *point : { "/proc/x", "/sys/x", "/dev/x", "/run/mount/x", "/var/run/x", "/var/lock/x" })
+        QTest::addRow("a disk under %s", point) << QByteArray("ext4") << QByteArray(point) << false;
+    // each kernel and session type, mounted where a volume could be
+    for (const char *type : { "rootfs", "proc", "sysfs", "cgroup", "cgroup2", "devpts", "devtmpfs",
+             "securityfs", "debugfs", "tracefs", "pstore", "bpf", "mqueue", "hugetlbfs", "fusectl",
+             "configfs", "autofs", "binfmt_misc", "efivarfs", "rpc_pipefs", "nsfs", "ramfs", "selinuxfs",
+             "nfsd", "fuse.portal", "fuse.gvfsd-fuse", "fuse.lxcfs" })
+        QTest::addRow("%s under /mnt", type) << QByteArray(type) << QByteArray("/mnt/volume") << false;
 }
 
 void TstDriveSource::tellsDrivesFromKernelMounts()
@@ -138,7 +152,10 @@ void TstDriveSource::listsDrivesRootFirstByBytesWithLabels()
         + line("/mnt/alpha", "ext4")
         // mounted over: the later volume is the one seen there
         + line("/mnt/alpha", "tmpfs") + line("/mnt/evil\xe2\x80\xaegpj.exe", "ext4")
-        + line("/run/user/1", "tmpfs"));
+        + line("/run/user/1", "tmpfs")
+        // the volume mounted over the automounter is the drive; a drive mounted over is gone
+        + line("/mnt/auto", "autofs") + line("/mnt/auto", "ext4") + line("/mnt/hidden", "ext4")
+        + line("/mnt/hidden", "proc"));
     file.close();
 
     const QList<Drive> drives = StorageDriveSource(MountTable(table)).drives();
@@ -149,10 +166,10 @@ void TstDriveSource::listsDrivesRootFirstByBytesWithLabels()
         labels.append(d.rootPath);
     }
     QCOMPARE(roots,
-        (QList<QByteArray> { "/", "/media/my stick", "/mnt/alpha", "/mnt/caf\xe9",
+        (QList<QByteArray> { "/", "/media/my stick", "/mnt/alpha", "/mnt/auto", "/mnt/caf\xe9",
             "/mnt/evil\xe2\x80\xaegpj.exe", "/mnt/zeta" }));
     QCOMPARE(labels,
-        (QStringList { u"/"_qs, u"/media/my stick"_qs, u"/mnt/alpha"_qs, u"/mnt/caf\\xE9"_qs,
+        (QStringList { u"/"_qs, u"/media/my stick"_qs, u"/mnt/alpha"_qs, u"/mnt/auto"_qs, u"/mnt/caf\\xE9"_qs,
             u"/mnt/evil\\u202Egpj.exe"_qs, u"/mnt/zeta"_qs }));
 }
 
