@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <limits>
 
 using namespace dorvane;
 
@@ -138,18 +139,33 @@ bool emptyFrom(const QList<ScanName> &buffer, qsizetype from)
         buffer.cbegin() + from, buffer.cend(), [](const ScanName &n) { return n == ScanName {}; });
 }
 
-// The names of one kind in the order the real enumeration returns them, "." and ".." left out.
-QByteArrayList enumerationOrder(const QByteArray &dir, bool directories)
+// One result of the real enumeration.
+struct Enumerated {
+    QByteArray name;
+    bool isDir = false;
+};
+
+// What the real enumeration returns, in its order, "." and ".." left out: the results of first()
+// and of the next calls, `reads` results at the most.
+QList<Enumerated> enumerated(const QByteArray &dir, int reads = std::numeric_limits<int>::max())
 {
     PosixFileSystem fs;
+    QList<Enumerated> entries;
+    std::optional<DirEntry> e = fs.first(dir, DirectoryScan::attributeMask);
+    for (int read = 1; e && !e->isEnd() && read <= reads; ++read, e = fs.next()) {
+        if (e->name != "." && e->name != "..")
+            entries.append({ e->name, bool(*fs.attributes(joinPath(dir, e->name)) & attrDirectory) });
+    }
+    return entries;
+}
+
+// The names of one kind in the order the real enumeration returns them.
+QByteArrayList enumerationOrder(const QByteArray &dir, bool directories)
+{
     QByteArrayList names;
-    for (std::optional<DirEntry> e = fs.first(dir, DirectoryScan::attributeMask); e && !e->isEnd();
-         e = fs.next()) {
-        if (e->name == "." || e->name == "..")
-            continue;
-        const bool isDir = *fs.attributes(joinPath(dir, e->name)) & attrDirectory;
-        if (isDir == directories)
-            names.append(e->name);
+    for (const Enumerated &e : enumerated(dir)) {
+        if (e.isDir == directories)
+            names.append(e.name);
     }
     return names;
 }
@@ -496,15 +512,10 @@ void TstDirectoryScan::failingNextEndsTheScan()
     QVERIFY(tree.files("f", 3));
     // what the enumeration returns up to the failing call: first() and the next calls before it
     const int failing = failNextCall ? failNextCall : failNextFrom;
-    PosixFileSystem real;
     Labels dirsBefore, filesBefore;
-    std::optional<DirEntry> e = real.first(tree.path(), DirectoryScan::attributeMask);
-    for (int call = 1; e && !e->isEnd() && call <= failing; ++call, e = real.next()) {
-        if (e->name == "." || e->name == "..")
-            continue;
-        const bool isDir = *real.attributes(tree.pathOf(e->name)) & attrDirectory;
-        const QString label = QString::fromUtf8(e->name);
-        (isDir ? dirsBefore : filesBefore).append(isDir ? label.toUpper() : label);
+    for (const Enumerated &e : enumerated(tree.path(), failing)) {
+        const QString label = QString::fromUtf8(e.name);
+        (e.isDir ? dirsBefore : filesBefore).append(e.isDir ? label.toUpper() : label);
     }
     std::sort(dirsBefore.begin(), dirsBefore.end());
     std::sort(filesBefore.begin(), filesBefore.end());
