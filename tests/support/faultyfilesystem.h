@@ -42,6 +42,8 @@ protected:
     virtual void arrive(Call call, const QByteArray &path);
     // ... and leaves here once it has its answer.
     virtual void leave();
+    // Where the real file system is asked for path; a fake that shows another tree moves it there.
+    virtual QByteArray realPath(const QByteArray &path) const { return path; }
 
 private:
     struct Visit;
