@@ -1,38 +1,21 @@
 // SPDX-License-Identifier: MIT
 #include "form1.h"
 
+#include "browserwindowfixture.h"
 #include "drivelistbox.h"
-#include "fakedrivesource.h"
-#include "listview.h"
-#include "posixfilesystem.h"
-#include "recordingopener.h"
-#include "scratchtree.h"
-#include "scripteddialogs.h"
-#include "toolbar.h"
-#include "treeview.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
-#include <QFile>
-#include <QTest>
-#include <QToolButton>
 
 using namespace dorvane;
 
 // What a screen reader finds in the browser window, through Qt's accessibility interfaces (the same
 // ones the AT-SPI bridge serves).
 // The drive: liesmich.txt (3 bytes); Docs/ brief.txt (10 bytes), notiz.txt (20 bytes).
-class TstBrowserAccessibility : public QObject {
+class TstBrowserAccessibility : public QObject, public BrowserWindowFixture {
     Q_OBJECT
 
 private:
-    std::unique_ptr<ScratchTree> m_drive;
-    PosixFileSystem m_fs;
-    FakeDriveSource m_drives;
-    ScriptedDialogs m_dialogs;
-    RecordingOpener m_opener;
-    std::unique_ptr<Form1> m_form;
-
     static QAccessibleInterface *of(QObject *object) { return QAccessible::queryAccessibleInterface(object); }
     // The interface of the file list that holds its items: the view in force.
     QAccessibleInterface *fileList() const;
@@ -54,23 +37,18 @@ private Q_SLOTS:
 
 void TstBrowserAccessibility::init()
 {
-    m_drive = std::make_unique<ScratchTree>();
-    ScratchTree &t = *m_drive;
+    ScratchTree &t = newDrive();
     QVERIFY(t.isValid());
     QVERIFY(t.file("liesmich.txt", 3));
     QVERIFY(t.dir("Docs"));
     QVERIFY(t.file("Docs/brief.txt", 10));
     QVERIFY(t.file("Docs/notiz.txt", 20));
-    m_drives.list = { { QFile::decodeName(t.path()), QString() } };
-    m_form = std::make_unique<Form1>(Form1::Services { &m_fs, &m_drives, &m_dialogs, &m_opener });
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    openWindow();
 }
 
 void TstBrowserAccessibility::cleanup()
 {
-    m_form.reset();
-    m_drive.reset();
+    closeWindow();
 }
 
 QAccessibleInterface *TstBrowserAccessibility::fileList() const

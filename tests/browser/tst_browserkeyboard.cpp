@@ -1,22 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "form1.h"
 
+#include "browserwindowfixture.h"
 #include "drivelistbox.h"
-#include "fakedrivesource.h"
-#include "listview.h"
-#include "posixfilesystem.h"
-#include "recordingopener.h"
-#include "scratchtree.h"
-#include "scripteddialogs.h"
-#include "toolbar.h"
-#include "treenode.h"
-#include "treenodes.h"
-#include "treeview.h"
 
 #include <QApplication>
-#include <QFile>
-#include <QTest>
-#include <QToolButton>
 
 using namespace dorvane;
 
@@ -24,25 +12,16 @@ using namespace dorvane;
 //   liesmich.txt
 //   Docs/   brief.txt, notiz.txt, Sub/ (holds x.txt)
 //   Zeta/
-class TstBrowserKeyboard : public QObject {
+class TstBrowserKeyboard : public QObject, public BrowserWindowFixture {
     Q_OBJECT
 
 private:
-    std::unique_ptr<ScratchTree> m_drive;
-    PosixFileSystem m_fs;
-    FakeDriveSource m_drives;
-    ScriptedDialogs m_dialogs;
-    RecordingOpener m_opener;
-    std::unique_ptr<Form1> m_form;
-
     static QWidget *focused() { return QApplication::focusWidget(); }
     static void press(int key, Qt::KeyboardModifiers modifiers = {})
     {
         QVERIFY(focused());
         QTest::keyClick(focused(), Qt::Key(key), modifiers);
     }
-    TreeNode *nodeWithText(const QString &text) const;
-    QStringList listTexts() const;
 
 private Q_SLOTS:
     void init();
@@ -53,8 +32,7 @@ private Q_SLOTS:
 
 void TstBrowserKeyboard::init()
 {
-    m_drive = std::make_unique<ScratchTree>();
-    ScratchTree &t = *m_drive;
+    ScratchTree &t = newDrive();
     QVERIFY(t.isValid());
     QVERIFY(t.file("liesmich.txt"));
     QVERIFY(t.dir("Docs"));
@@ -63,36 +41,12 @@ void TstBrowserKeyboard::init()
     QVERIFY(t.dir("Docs/Sub"));
     QVERIFY(t.file("Docs/Sub/x.txt"));
     QVERIFY(t.dir("Zeta"));
-    m_drives.list = { { QFile::decodeName(t.path()), QString() } };
-    m_form = std::make_unique<Form1>(Form1::Services { &m_fs, &m_drives, &m_dialogs, &m_opener });
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    openWindow();
 }
 
 void TstBrowserKeyboard::cleanup()
 {
-    m_form.reset();
-    m_drive.reset();
-    m_opener.calls.clear();
-}
-
-TreeNode *TstBrowserKeyboard::nodeWithText(const QString &text) const
-{
-    TreeNodes *nodes = m_form->TreeView1->Nodes();
-    for (int i = 1; i <= nodes->count(); ++i) {
-        if (nodes->item(i)->text() == text)
-            return nodes->item(i);
-    }
-    return nullptr;
-}
-
-QStringList TstBrowserKeyboard::listTexts() const
-{
-    QStringList texts;
-    ListItems *items = m_form->ListView1->listItems();
-    for (int i = 1; i <= items->count(); ++i)
-        texts.append(items->item(i)->text());
-    return texts;
+    closeWindow();
 }
 
 void TstBrowserKeyboard::everyFunctionByKeyboardAlone()

@@ -1,93 +1,36 @@
 // SPDX-License-Identifier: MIT
 #include "form1.h"
 
+#include "browserwindowfixture.h"
 #include "columnheaders.h"
 #include "directoryscan.h"
 #include "drivelistbox.h"
-#include "fakedrivesource.h"
-#include "faultyfilesystem.h"
 #include "heldfilesystem.h"
 #include "imagelist.h"
-#include "listview.h"
 #include "queuedinput.h"
-#include "recordingopener.h"
-#include "scratchtree.h"
-#include "scripteddialogs.h"
+#include "rootedfilesystem.h"
 #include "slowfilesystem.h"
 #include "sortedlistbox.h"
-#include "toolbar.h"
-#include "treeview.h"
+#include "twips.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QRandomGenerator>
 #include <QSemaphore>
-#include <QTest>
 #include <QTimer>
-#include <QToolButton>
 #include <QTreeView>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <functional>
-
 using namespace dorvane;
+using namespace std::chrono_literals;
 
 namespace {
-
-// The real file system, with a look at the window each time a directory is read.
-class WatchedFileSystem : public FaultyFileSystem {
-public:
-    std::function<void()> onFirst;
-
-    std::optional<DirEntry> first(const QByteArray &dirPath, int mask) override
-    {
-        if (onFirst)
-            onFirst();
-        return FaultyFileSystem::first(dirPath, mask);
-    }
-};
-
-// Shows a directory as if it were mounted at "/": every path is taken below base.
-class RootedFileSystem : public FileSystem {
-public:
-    explicit RootedFileSystem(const QByteArray &base)
-        : m_base(base)
-    {
-    }
-    std::optional<DirEntry> first(const QByteArray &dir, int mask) override
-    {
-        return m_real.first(m_base + dir, mask);
-    }
-    std::optional<DirEntry> next() override { return m_real.next(); }
-    std::optional<int> attributes(const QByteArray &path, EntryType hint) override
-    {
-        return m_real.attributes(m_base + path, hint);
-    }
-    std::optional<QDateTime> fileDateTime(const QByteArray &path) override
-    {
-        return m_real.fileDateTime(m_base + path);
-    }
-    std::optional<qint64> fileLength(const QByteArray &path) override
-    {
-        return m_real.fileLength(m_base + path);
-    }
-
-private:
-    QByteArray m_base;
-    PosixFileSystem m_real;
-};
-
-constexpr int px(int twips)
-{
-    return twips / 15;
-}
 
 bool setModified(const QByteArray &path, const QDateTime &when)
 {
@@ -105,39 +48,16 @@ const QString noApplication = QStringLiteral("Mit dieser Datei ist keine Anwendu
 //   Programme/ Beta/, Alpha/ (holds deep.txt), b.txt, A.txt
 //   Windows/   System32/, Fonts/, win.ini
 // so the root's nodes are LEER (VLEER2), PROGRAMME (VPROGRAMME3) and WINDOWS (VWINDOWS4).
-class TstBrowserWindow : public QObject {
+class TstBrowserWindow : public QObject, public BrowserWindowFixture {
     Q_OBJECT
 
+public:
+    // why the drive is not ready
+    enum NotReady { RootMissing, EnumerationFails };
+    Q_ENUM(NotReady)
+
 private:
-    std::unique_ptr<ScratchTree> m_drive;
-    WatchedFileSystem m_fs;
-    FakeDriveSource m_drives;
-    ScriptedDialogs m_dialogs;
-    RecordingOpener m_opener;
-    std::unique_ptr<Form1> m_form;
-
-    void openWindow(
-        FileSystem *fs = nullptr, std::chrono::milliseconds stallBound = BoundedCall::defaultBound);
     QStringList windowState() const;
-    QByteArray onDrive(const QByteArray &relative) const
-    {
-        return relative.isEmpty() ? m_drive->path() : m_drive->pathOf(relative);
-    }
-    TreeView *tree() const { return m_form->TreeView1; }
-    TreeNode *node(const QString &key) const { return tree()->Nodes()->item(key); }
-    TreeNode *driveNode() const { return tree()->Nodes()->item(1); }
-    QStringList childKeys(const TreeNode *parent) const;
-    QStringList childTexts(const TreeNode *parent) const;
-    QStringList listTexts() const;
-    ListItem *listItem(const QString &text, int occurrence = 0) const;
-
-    // The user's actions, with the mouse and the keyboard.
-    void clickBox(TreeNode *node);
-    void showNode(TreeNode *node);
-    void clickNode(const QString &key);
-    void doubleClick(QWidget *widget, const QPoint &pos);
-    void doubleClickItem(const QString &text, int occurrence = 0);
-    void clickToolbarButton(int index);
 
 private Q_SLOTS:
     void init();
@@ -190,8 +110,7 @@ private Q_SLOTS:
 
 void TstBrowserWindow::init()
 {
-    m_drive = std::make_unique<ScratchTree>();
-    ScratchTree &t = *m_drive;
+    ScratchTree &t = newDrive();
     QVERIFY(t.isValid());
     QVERIFY(t.file("ReadMe.TXT", 1234));
     QVERIFY(t.file("autoexec.bat"));
@@ -209,31 +128,12 @@ void TstBrowserWindow::init()
     QVERIFY(t.dir("Windows/System32"));
     QVERIFY(t.dir("Windows/Fonts"));
     QVERIFY(t.file("Windows/win.ini"));
-    m_drives.list = { { QFile::decodeName(t.path()), QString() } };
 }
 
 void TstBrowserWindow::cleanup()
 {
-    m_form.reset();
-    m_drive.reset();
-    m_fs.onFirst = nullptr;
-    m_fs.failFirst = false;
-    m_fs.failAttributesOf.clear();
-    m_fs.failDateTimeOf.clear();
-    m_fs.failLengthOf.clear();
-    m_dialogs.calls.clear();
-    m_opener.calls.clear();
-    m_opener.result = ShellOpener::Started;
+    closeWindow();
     QLocale::setDefault(QLocale::system());
-}
-
-void TstBrowserWindow::openWindow(FileSystem *fs, std::chrono::milliseconds stallBound)
-{
-    m_form = std::make_unique<Form1>(
-        Form1::Services { fs ? fs : &m_fs, &m_drives, &m_dialogs, &m_opener, stallBound });
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-    m_form->activateWindow();
 }
 
 // Every node (key, text, tag) and every list item (text, date, size, path), and the form's variables.
@@ -254,96 +154,6 @@ QStringList TstBrowserWindow::windowState() const
     state.append(QString::number(m_form->keyCounter) + '|' + (m_form->nodX ? m_form->nodX->key() : QString())
         + '|' + QString::fromUtf8(m_form->selectedPath));
     return state;
-}
-
-QStringList TstBrowserWindow::childKeys(const TreeNode *parent) const
-{
-    QStringList keys;
-    for (const TreeNode *child : parent->childNodes())
-        keys.append(child->key());
-    return keys;
-}
-
-QStringList TstBrowserWindow::childTexts(const TreeNode *parent) const
-{
-    QStringList texts;
-    for (const TreeNode *child : parent->childNodes())
-        texts.append(child->text());
-    return texts;
-}
-
-QStringList TstBrowserWindow::listTexts() const
-{
-    QStringList texts;
-    ListItems *items = m_form->ListView1->listItems();
-    for (int i = 1; i <= items->count(); ++i)
-        texts.append(items->item(i)->text());
-    return texts;
-}
-
-ListItem *TstBrowserWindow::listItem(const QString &text, int occurrence) const
-{
-    ListItems *items = m_form->ListView1->listItems();
-    for (int i = 1; i <= items->count(); ++i) {
-        if (items->item(i)->text() == text && occurrence-- == 0)
-            return items->item(i);
-    }
-    return nullptr;
-}
-
-void TstBrowserWindow::clickBox(TreeNode *node)
-{
-    showNode(node);
-    const QRect box = tree()->buttonRect(node);
-    QVERIFY2(!box.isEmpty(), qPrintable(node->key()));
-    QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {}, box.center());
-}
-
-// Opens the node's ancestors with their plus/minus boxes, as a user would, and scrolls to it.
-void TstBrowserWindow::showNode(TreeNode *node)
-{
-    if (TreeNode *parent = node->parent()) {
-        showNode(parent);
-        if (!parent->isExpanded())
-            clickBox(parent);
-    }
-    tree()->scrollTo(tree()->Nodes()->indexOf(node));
-}
-
-void TstBrowserWindow::clickNode(const QString &key)
-{
-    TreeNode *target = node(key);
-    QVERIFY2(target, qPrintable(key));
-    showNode(target);
-    const QRect label = tree()->labelRect(target);
-    QVERIFY(!label.isEmpty());
-    QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {}, label.center());
-}
-
-// A real double-click: press, release, double-click, release.
-void TstBrowserWindow::doubleClick(QWidget *widget, const QPoint &pos)
-{
-    QTest::mousePress(widget, Qt::LeftButton, {}, pos);
-    QTest::mouseRelease(widget, Qt::LeftButton, {}, pos);
-    QTest::mouseDClick(widget, Qt::LeftButton, {}, pos);
-    QTest::mouseRelease(widget, Qt::LeftButton, {}, pos);
-}
-
-void TstBrowserWindow::doubleClickItem(const QString &text, int occurrence)
-{
-    ListView *list = m_form->ListView1;
-    ListItem *item = listItem(text, occurrence);
-    QVERIFY2(item, qPrintable(text));
-    list->currentView()->scrollTo(list->listItems()->indexOf(item));
-    QVERIFY(QTest::qWaitFor([&] { return !list->itemRect(item).isEmpty(); }));
-    doubleClick(list->currentView()->viewport(), list->itemRect(item).center());
-}
-
-void TstBrowserWindow::clickToolbarButton(int index)
-{
-    QToolButton *button = m_form->Toolbar1->button(index);
-    QVERIFY(button && button->isVisible());
-    QTest::mouseClick(button, Qt::LeftButton);
 }
 
 void TstBrowserWindow::windowHasItsDesignedControls()
@@ -452,7 +262,7 @@ void TstBrowserWindow::driveRootIsLoaded()
 
     // the tree has the focus; nothing is selected or open
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f.TreeView1));
-    QCOMPARE(f.property("MousePointer").toInt(), 0);
+    QCOMPARE(f.property("MousePointer").toInt(), int(Form1::DefaultPointer));
     QCOMPARE(f.selectedPath, QByteArray());
     QCOMPARE(tree()->selectedItem(), nullptr);
 
@@ -505,9 +315,7 @@ void TstBrowserWindow::keyHoldsTheNameAsItIs()
 {
     QFETCH(QByteArray, name);
     QFETCH(QString, key);
-    m_drive = std::make_unique<ScratchTree>();
-    QVERIFY(m_drive->dir(name));
-    m_drives.list = { { QFile::decodeName(m_drive->path()), QString() } };
+    QVERIFY(newDrive().dir(name));
     openWindow();
     QCOMPARE(childKeys(driveNode()), QStringList { key });
     QCOMPARE(m_form->keyCounter, 2);
@@ -515,38 +323,46 @@ void TstBrowserWindow::keyHoldsTheNameAsItIs()
 
 void TstBrowserWindow::fileDateFollowsTheLocaleWithYearAndSeconds_data()
 {
-    // the row names the locale
+    QTest::addColumn<QLocale>("locale");
     QTest::addColumn<QString>("text");
-    QTest::newRow("de_DE") << QStringLiteral("14.03.2021 15:09:26");
+    QTest::newRow("de_DE") << QLocale(QLocale::German, QLocale::Germany)
+                           << QStringLiteral("14.03.2021 15:09:26");
     // the seconds take the separator of the minutes
-    QTest::newRow("fi_FI") << QStringLiteral("14.3.2021 15.09.26");
+    QTest::newRow("fi_FI") << QLocale(QLocale::Finnish, QLocale::Finland)
+                           << QStringLiteral("14.3.2021 15.09.26");
     // minutes without a leading zero
-    QTest::newRow("yo_NG") << QStringLiteral("14/3/2021 15:9:26");
+    QTest::newRow("yo_NG") << QLocale(QLocale::Yoruba, QLocale::Nigeria)
+                           << QStringLiteral("14/3/2021 15:9:26");
 }
 
 void TstBrowserWindow::fileDateFollowsTheLocaleWithYearAndSeconds()
 {
+    QFETCH(QLocale, locale);
     QFETCH(QString, text);
     QVERIFY(setModified(onDrive("ReadMe.TXT"), QDateTime(QDate(2021, 3, 14), QTime(15, 9, 26))));
-    QLocale::setDefault(QLocale(QString::fromLatin1(QTest::currentDataTag())));
+    QLocale::setDefault(locale);
     openWindow();
     QCOMPARE(listItem("readme.txt")->subItem(1), text);
 }
 
 void TstBrowserWindow::driveThatIsNotReadyShowsTheDriveNodeAlone_data()
 {
-    QTest::addColumn<bool>("missing");
-    QTest::newRow("drive root missing") << true;
-    QTest::newRow("enumeration fails") << false;
+    QTest::addColumn<NotReady>("why");
+    QTest::newRow("drive root missing") << RootMissing;
+    QTest::newRow("enumeration fails") << EnumerationFails;
 }
 
 void TstBrowserWindow::driveThatIsNotReadyShowsTheDriveNodeAlone()
 {
-    QFETCH(bool, missing);
-    if (missing)
+    QFETCH(NotReady, why);
+    switch (why) {
+    case RootMissing:
         m_drives.list = { { QFile::decodeName(m_drive->pathOf("gone")), QString() } };
-    else
+        break;
+    case EnumerationFails:
         m_fs.failFirst = true;
+        break;
+    }
     openWindow();
     QCOMPARE(tree()->Nodes()->count(), 1);
     QCOMPARE(driveNode()->key(), QStringLiteral("A 1"));
@@ -568,10 +384,8 @@ void TstBrowserWindow::unreadableAttributesListAnEntryAsDirectory()
 
 void TstBrowserWindow::rootBeyondCapacityIsCutButNumbered()
 {
-    m_drive = std::make_unique<ScratchTree>();
-    QVERIFY(m_drive->dirs("d", 200));
+    QVERIFY(newDrive().dirs("d", 200));
     QVERIFY(m_drive->files("f", 2005));
-    m_drives.list = { { QFile::decodeName(m_drive->path()), QString() } };
     openWindow();
     // 151 directories stored; the other 49 and the closing empty name still count
     QCOMPARE(driveNode()->children(), 151);
@@ -616,9 +430,9 @@ void TstBrowserWindow::firstClickAddsSubdirectoriesAndSelectsTheLast()
     QVERIFY(!listItem("a.txt")->subItem(1).isEmpty());
     QCOMPARE(listItem("a.txt")->subItem(2), QStringLiteral("0"));
     // hourglass and frozen drawing while reading; arrow and drawing afterwards
-    QCOMPARE(pointerWhileReading, 11);
+    QCOMPARE(pointerWhileReading, int(Form1::HourglassPointer));
     QVERIFY(!drawingWhileReading);
-    QCOMPARE(m_form->property("MousePointer").toInt(), 1);
+    QCOMPARE(m_form->property("MousePointer").toInt(), int(Form1::ArrowPointer));
     QVERIFY(m_form->updatesEnabled());
 }
 
@@ -639,7 +453,7 @@ void TstBrowserWindow::secondClickOnlyListsAgain()
     QCOMPARE(tree()->selectedItem(), node("VPROGRAMME3")); // the user's click; the handler selects nothing
     QCOMPARE(m_form->nodX, node("VBETA6"));
     QCOMPARE(listTexts(), (QStringList { "a.txt", "b.txt", "new.txt" }));
-    QCOMPARE(m_form->property("MousePointer").toInt(), 1);
+    QCOMPARE(m_form->property("MousePointer").toInt(), int(Form1::ArrowPointer));
 }
 
 void TstBrowserWindow::clickOnTheDriveNodeListsTheRoot()
@@ -690,12 +504,10 @@ void TstBrowserWindow::keyCounterRunsAcrossBranches()
 void TstBrowserWindow::takenKeyMovesToTheNextFreeNumber()
 {
     // A1 at number 2 makes VA12; in another branch A reaches number 12 and would make VA12 again
-    m_drive = std::make_unique<ScratchTree>();
-    QVERIFY(m_drive->dir("A1"));
+    QVERIFY(newDrive().dir("A1"));
     QVERIFY(m_drive->dir("Z"));
     QVERIFY(m_drive->dirs("Z/", 8)); // Z/0 ... Z/7, numbers 4 to 11
     QVERIFY(m_drive->dir("Z/A"));
-    m_drives.list = { { QFile::decodeName(m_drive->path()), QString() } };
     openWindow();
     QCOMPARE(childKeys(driveNode()), (QStringList { "VA12", "VZ3" }));
 
@@ -723,7 +535,7 @@ void TstBrowserWindow::directoryRemovedAfterTheFillListsNothing()
     QCOMPARE(tree()->Nodes()->count(), nodes);
     QCOMPARE(m_form->ListView1->listItems()->count(), 0);
     QCOMPARE(m_form->keyCounter, 6);
-    QCOMPARE(m_form->property("MousePointer").toInt(), 1);
+    QCOMPARE(m_form->property("MousePointer").toInt(), int(Form1::ArrowPointer));
     QVERIFY(m_form->updatesEnabled());
 }
 
@@ -878,7 +690,7 @@ void TstBrowserWindow::fileInSlashRootOpensInSlash()
 {
     RootedFileSystem rooted(m_drive->path());
     m_drives.list = { { QStringLiteral("/"), QString() } };
-    openWindow(&rooted);
+    openWindow({ &rooted, &m_drives, &m_dialogs, &m_opener });
     QCOMPARE(driveNode()->text(), QStringLiteral("/"));
     QCOMPARE(node("VPROGRAMME3")->path(), QByteArray("/Programme"));
 
@@ -1051,7 +863,7 @@ void TstBrowserWindow::stalledCallFailsAndTheRestFailAtOnce()
 
     HeldFileSystem fs;
     // short enough for a test, long enough that no call that is not held reaches it
-    openWindow(&fs, std::chrono::milliseconds(500));
+    openWindow({ &fs, &m_drives, &m_dialogs, &m_opener, 500ms });
     fs.hold(call, heldPath.isEmpty() ? QByteArray() : onDrive(heldPath));
     clickNode("VPROGRAMME3");
 
@@ -1089,7 +901,7 @@ void TstBrowserWindow::stalledCallFailsAndTheRestFailAtOnce()
         QCOMPARE(listItem("b.txt")->subItem(2), QString());
         break;
     }
-    QCOMPARE(m_form->property("MousePointer").toInt(), 1);
+    QCOMPARE(m_form->property("MousePointer").toInt(), int(Form1::ArrowPointer));
     QVERIFY(m_form->updatesEnabled());
 
     const QStringList before = windowState();
@@ -1126,7 +938,7 @@ void TstBrowserWindow::slowCallGivesTheCompleteResult()
     m_form.reset();
 
     SlowFileSystem fs;
-    openWindow(&fs);
+    openWindow({ &fs, &m_drives, &m_dialogs, &m_opener });
     fs.slowCall = call;
     fs.slowPath = slowPath.isEmpty() ? QByteArray() : onDrive(slowPath);
     QElapsedTimer clock;
@@ -1167,9 +979,8 @@ void TstBrowserWindow::nameThatCouldLieShowsVisibleMarks()
     QFETCH(QByteArray, name);
     QFETCH(bool, directory);
     QFETCH(QString, label);
-    m_drive = std::make_unique<ScratchTree>();
-    QVERIFY(directory ? m_drive->dir(name) && m_drive->file(name + "/inner.txt") : m_drive->file(name));
-    m_drives.list = { { QFile::decodeName(m_drive->path()), QString() } };
+    ScratchTree &drive = newDrive();
+    QVERIFY(directory ? drive.dir(name) && drive.file(name + "/inner.txt") : drive.file(name));
     openWindow();
 
     if (directory) {
@@ -1201,10 +1012,9 @@ void TstBrowserWindow::lookAlikeNamesStayTwoEntries()
 {
     const QByteArray composed("caf\xc3\xa9.txt");
     const QByteArray decomposed("cafe\xcc\x81.txt");
-    m_drive = std::make_unique<ScratchTree>();
-    QVERIFY(m_drive->file(composed) && m_drive->file(decomposed));
-    QVERIFY(m_drive->dir("Caf\xc3\xa9") && m_drive->dir("Cafe\xcc\x81"));
-    m_drives.list = { { QFile::decodeName(m_drive->path()), QString() } };
+    ScratchTree &drive = newDrive();
+    QVERIFY(drive.file(composed) && drive.file(decomposed));
+    QVERIFY(drive.dir("Caf\xc3\xa9") && drive.dir("Cafe\xcc\x81"));
     openWindow();
 
     QStringList dirs = childTexts(driveNode());
@@ -1255,7 +1065,7 @@ void TstBrowserWindow::inputDuringTheReadIsHandledAfterItInOrder()
     };
     bool queuedWhileReading = false;
     QTimer::singleShot(0, m_form.get(), [&] {
-        queuedWhileReading = m_form->mousePointer() == 11;
+        queuedWhileReading = m_form->mousePointer() == Form1::HourglassPointer;
         QueuedInput::keyClick(m_form.get(), Qt::Key_Down);
         QueuedInput::keyClick(m_form.get(), Qt::Key_Up);
         // the drive node's row stays where it is when the read adds children below it
@@ -1359,12 +1169,11 @@ void TstBrowserWindow::rootPastBothCountLimitsEndsTheReadEarly()
     m_form.reset();
 }
 
-QTEST_MAIN(TstBrowserWindow)
 // Names of any bytes but "/" and NUL: every directory becomes a node with its own real path, every
 // file an item, and a double-click on each item opens exactly that file.
 void TstBrowserWindow::randomNamesKeepTheirOwnBytes()
 {
-    ScratchTree drive;
+    ScratchTree &drive = newDrive();
     QVERIFY(drive.isValid());
     QVERIFY(drive.dir("Wild"));
     QRandomGenerator random(20261222);
@@ -1391,7 +1200,6 @@ void TstBrowserWindow::randomNamesKeepTheirOwnBytes()
             && drive.file("Wild/" + name))
             files.insert(name);
     }
-    m_drives.list = { { QFile::decodeName(drive.path()), QString() } };
     openWindow();
     clickNode(QStringLiteral("VWILD2"));
 
@@ -1411,10 +1219,8 @@ void TstBrowserWindow::randomNamesKeepTheirOwnBytes()
     QSet<QByteArray> opened;
     for (int i = 1; i <= items->count(); ++i) {
         ListItem *item = items->item(i);
-        list->currentView()->scrollTo(items->indexOf(item));
-        QVERIFY(QTest::qWaitFor([&] { return !list->itemRect(item).isEmpty(); }));
         const qsizetype before = m_opener.calls.size();
-        doubleClick(list->currentView()->viewport(), list->itemRect(item).center());
+        doubleClickItem(*m_form, item);
         QCOMPARE(m_opener.calls.size(), before + 1);
         QCOMPARE(m_opener.calls.last().path, item->path());
         QCOMPARE(m_opener.calls.last().directory, wild);
@@ -1427,4 +1233,5 @@ void TstBrowserWindow::randomNamesKeepTheirOwnBytes()
     QVERIFY(m_dialogs.calls.isEmpty());
 }
 
+QTEST_MAIN(TstBrowserWindow)
 #include "tst_browserwindow.moc"

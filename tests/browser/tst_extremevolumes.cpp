@@ -1,20 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "form1.h"
 
+#include "browserwindowfixture.h"
 #include "deeptree.h"
 #include "directoryscan.h"
-#include "fakedrivesource.h"
-#include "listview.h"
 #include "paths.h"
 #include "posixfilesystem.h"
-#include "scratchtree.h"
-#include "scripteddialogs.h"
-#include "treeview.h"
 #include "xdgfixture.h"
 
-#include <QFile>
 #include <QTemporaryDir>
-#include <QTest>
 
 #include <cerrno>
 #include <cstring>
@@ -29,7 +23,7 @@ using namespace dorvane;
 
 // Volumes at the edges of what a file system can hold, through the real window and the real file
 // system: times billions of years away (tmpfs stores them) and directories deeper than PATH_MAX.
-class TstExtremeVolumes : public QObject {
+class TstExtremeVolumes : public QObject, public BrowserWindowFixture {
     Q_OBJECT
 
 private:
@@ -37,12 +31,8 @@ private:
     QString m_xdgMissing; // why files cannot be opened here, or empty
     std::unique_ptr<QTemporaryDir> m_mountPoint;
     bool m_mounted = false;
-    ScriptedDialogs m_dialogs;
-    FakeDriveSource m_drives;
-    std::unique_ptr<Form1> m_form;
 
-    void openWindow(const QByteArray &root);
-    ListItem *listItem(const QString &text) const;
+    void openVolume(const QByteArray &root);
 
 private Q_SLOTS:
     void initTestCase();
@@ -63,31 +53,18 @@ void TstExtremeVolumes::initTestCase()
 
 void TstExtremeVolumes::cleanup()
 {
-    m_form.reset();
-    m_dialogs.calls.clear();
+    closeWindow();
     if (m_mounted)
         QCOMPARE(::umount2(m_mountPoint->path().toLocal8Bit().constData(), MNT_DETACH), 0);
     m_mounted = false;
     m_mountPoint.reset();
 }
 
-void TstExtremeVolumes::openWindow(const QByteArray &root)
+// The window on the volume at root, through the real file system and the real opener.
+void TstExtremeVolumes::openVolume(const QByteArray &root)
 {
     m_drives.list = { Drive { QFile::decodeName(root), QString(), root } };
-    m_form = std::make_unique<Form1>(Form1::Services { nullptr, &m_drives, &m_dialogs, nullptr });
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-    m_form->activateWindow();
-}
-
-ListItem *TstExtremeVolumes::listItem(const QString &text) const
-{
-    ListItems *items = m_form->ListView1->listItems();
-    for (int i = 1; i <= items->count(); ++i) {
-        if (items->item(i)->text() == text)
-            return items->item(i);
-    }
-    return nullptr;
+    openWindow({ nullptr, &m_drives, &m_dialogs, nullptr });
 }
 
 void TstExtremeVolumes::timeQDateTimeCannotHoldLeavesTheDateEmpty_data()
@@ -127,7 +104,7 @@ void TstExtremeVolumes::timeQDateTimeCannotHoldLeavesTheDateEmpty()
     if (qint64(st.st_mtim.tv_sec) != seconds)
         QSKIP("this tmpfs does not keep the time as given");
 
-    openWindow(root);
+    openVolume(root);
     ListItem *item = listItem(QStringLiteral("zeit.txt"));
     QVERIFY(item);
     QCOMPARE(item->subItem(1).isEmpty(), !dated);
@@ -158,11 +135,11 @@ void TstExtremeVolumes::directoryDeeperThanPathMaxIsListedAndOpened()
             QCOMPARE(scan.dirNames[0].name, tree.name(level + 1));
     }
 
-    openWindow(tree.path(depth - 1));
-    TreeNode *driveNode = m_form->TreeView1->Nodes()->item(1);
-    QVERIFY(driveNode);
-    QCOMPARE(driveNode->children(), 1);
-    TreeNode *deepest = driveNode->childNodes().front();
+    openVolume(tree.path(depth - 1));
+    TreeNode *drive = driveNode();
+    QVERIFY(drive);
+    QCOMPARE(drive->children(), 1);
+    TreeNode *deepest = drive->childNodes().front();
     QCOMPARE(deepest->text(), QString::fromLatin1(tree.name(depth).toUpper()));
     QCOMPARE(deepest->path(), tree.path(depth));
     ListItem *file = listItem(QString::fromLatin1(DeepTree::fileName()));
@@ -170,10 +147,7 @@ void TstExtremeVolumes::directoryDeeperThanPathMaxIsListedAndOpened()
     QVERIFY(!file->subItem(1).isEmpty());
     QCOMPARE(file->subItem(2), QString::number(DeepTree::fileSize(depth - 1)));
 
-    driveNode->setExpanded(true);
-    const QRect label = m_form->TreeView1->labelRect(deepest);
-    QVERIFY(!label.isEmpty());
-    QTest::mouseClick(m_form->TreeView1->viewport(), Qt::LeftButton, {}, label.center());
+    clickNode(deepest);
     QCOMPARE(m_form->selectedPath, tree.path(depth));
     QCOMPARE(m_form->ListView1->listItems()->count(), 2);
     file = listItem(QString::fromLatin1(DeepTree::fileName()));
@@ -190,17 +164,12 @@ void TstExtremeVolumes::directoryDeeperThanPathMaxIsListedAndOpened()
     QVERIFY(m_xdg.forgetRuns());
     // the opener gets the whole path; it may fail with it (the desktop's calls take whole paths), but
     // only this file may be opened
-    ListView *list = m_form->ListView1;
-    list->currentView()->scrollTo(list->listItems()->indexOf(second));
-    QTRY_VERIFY(!list->itemRect(second).isEmpty());
-    const QPoint at = list->itemRect(second).center();
-    QTest::mouseDClick(list->currentView()->viewport(), Qt::LeftButton, {}, at);
+    doubleClickItem(*m_form, second);
     const std::optional<QList<XdgFixture::Run>> runs = m_xdg.runsBeforeSentinel();
     QVERIFY(runs);
     QVERIFY(runs->size() <= 1);
     for (const XdgFixture::Run &run : *runs)
-        QCOMPARE(run.arguments,
-            QList<QByteArray> { joinPath(tree.path(depth), DeepTree::secondFileName()) });
+        QCOMPARE(run.arguments, QList<QByteArray> { joinPath(tree.path(depth), DeepTree::secondFileName()) });
     // a launch that fails with the long path fails silently, as any failed launch
     QCOMPARE(m_dialogs.calls.size(), 0);
 }

@@ -1,16 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "form1.h"
 
-#include "fakedrivesource.h"
-#include "listview.h"
+#include "browserwindowfixture.h"
 #include "oddnames.h"
-#include "scripteddialogs.h"
-#include "treeview.h"
 #include "xdgfixture.h"
-
-#include <QAbstractItemView>
-#include <QFile>
-#include <QTest>
 
 #include <unistd.h>
 
@@ -18,7 +11,7 @@ using namespace dorvane;
 
 // A double-click in the browser's file list opens the file with the default application of a desktop
 // of the test's own, through the real opener; the application records what it got.
-class TstOpening : public QObject {
+class TstOpening : public QObject, public BrowserWindowFixture {
     Q_OBJECT
 
 public:
@@ -28,12 +21,13 @@ public:
 private Q_SLOTS:
     void initTestCase();
     void init();
+    void cleanup();
     void doubleClickOpensTheFile_data();
     void doubleClickOpensTheFile();
 
 private:
     XdgFixture m_xdg;
-    int m_drives = 0;
+    int m_driveCount = 0;
 };
 
 void TstOpening::initTestCase()
@@ -47,6 +41,11 @@ void TstOpening::initTestCase()
 void TstOpening::init()
 {
     QVERIFY(m_xdg.forgetRuns());
+}
+
+void TstOpening::cleanup()
+{
+    closeWindow();
 }
 
 void TstOpening::doubleClickOpensTheFile_data()
@@ -72,48 +71,33 @@ void TstOpening::doubleClickOpensTheFile()
     QFETCH(Outcome, outcome);
 
     // every case gets a drive of its own, so its list shows only its own file
-    const QByteArray drive = "drive" + QByteArray::number(++m_drives);
+    const QByteArray drive = "drive" + QByteArray::number(++m_driveCount);
     QVERIFY(m_xdg.createFile(drive + '/' + file));
     const QByteArray root = m_xdg.files() + '/' + drive;
     const QByteArray path = root + '/' + file;
     const QByteArray directory = path.left(path.lastIndexOf('/'));
 
-    FakeDriveSource drives;
-    drives.list = { Drive { QFile::decodeName(root), QString() } };
-    ScriptedDialogs dialogs;
-    Form1 form(Form1::Services { nullptr, &drives, &dialogs, nullptr });
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    form.activateWindow();
+    m_drives.list = { Drive { QFile::decodeName(root), QString() } };
+    // the real file system and the real opener
+    openWindow({ nullptr, &m_drives, &m_dialogs, nullptr });
 
     if (directory != root) {
         // the user opens the drive and clicks the directory, whose files the list then shows
-        TreeNode *driveNode = form.TreeView1->Nodes()->item(1);
-        QVERIFY(driveNode);
+        QVERIFY(driveNode());
         TreeNode *dirNode = nullptr;
-        for (TreeNode *child : driveNode->childNodes()) {
+        for (TreeNode *child : driveNode()->childNodes()) {
             if (child->path() == directory)
                 dirNode = child;
         }
         QVERIFY(dirNode);
-        driveNode->setExpanded(true);
-        const QRect label = form.TreeView1->labelRect(dirNode);
-        QVERIFY(!label.isEmpty());
-        QTest::mouseClick(form.TreeView1->viewport(), Qt::LeftButton, {}, label.center());
+        clickNode(dirNode);
     }
 
-    ListItem *item = nullptr;
-    for (int i = 1; i <= form.ListView1->listItems()->count(); ++i) {
-        if (form.ListView1->listItems()->item(i)->path() == path)
-            item = form.ListView1->listItems()->item(i);
-    }
+    ListItem *item = listItemWithPath(*m_form, path);
     QVERIFY(item);
     if (outcome == Deleted)
         QCOMPARE(unlink(path.constData()), 0);
-
-    const QRect rect = form.ListView1->itemRect(item);
-    QVERIFY(!rect.isEmpty());
-    QTest::mouseDClick(form.ListView1->currentView()->viewport(), Qt::LeftButton, {}, rect.center());
+    doubleClickItem(*m_form, item);
 
     const std::optional<QList<XdgFixture::Run>> runs = m_xdg.runsBeforeSentinel(outcome == Opened ? 1 : 0);
     QVERIFY(runs);
@@ -126,14 +110,14 @@ void TstOpening::doubleClickOpensTheFile()
     }
 
     if (outcome == NoApplication) {
-        QCOMPARE(dialogs.calls.size(), 1);
-        const ScriptedDialogs::Call &call = dialogs.calls.first();
+        QCOMPARE(m_dialogs.calls.size(), 1);
+        const ScriptedDialogs::Call &call = m_dialogs.calls.first();
         QCOMPARE(call.kind, ScriptedDialogs::Call::Message);
         QCOMPARE(call.prompt, QStringLiteral("Mit dieser Datei ist keine Anwendung verknüpft."));
         QCOMPARE(call.buttons, int(Dialogs::Information));
         QCOMPARE(call.title, QString());
     } else {
-        QCOMPARE(dialogs.calls.size(), 0);
+        QCOMPARE(m_dialogs.calls.size(), 0);
     }
 }
 
