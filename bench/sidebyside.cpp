@@ -13,7 +13,7 @@
 // Every figure is a median over the rounds; each round runs the peers of a row one after the other,
 // and a figure's ratio is taken to its peer of the same round. Caches are warm for all: a warm-up
 // round that is not counted comes first, and the page cache is never dropped.
-#include "drivesource.h"
+#include "fakedrivesource.h"
 #include "form1.h"
 #include "listitems.h"
 #include "listview.h"
@@ -56,18 +56,6 @@ extern char **environ;
 namespace {
 
 // ---- the click, in a process of its own
-
-class OneDrive : public DriveSource {
-public:
-    explicit OneDrive(const QString &root)
-        : m_root(root)
-    {
-    }
-    QList<Drive> drives() const override { return { Drive { m_root, QString() } }; }
-
-private:
-    QString m_root;
-};
 
 long statusKiB(const char *field)
 {
@@ -113,7 +101,7 @@ void waitForHandler(Form1 &form)
 {
     QElapsedTimer limit;
     limit.start();
-    while (form.mousePointer() != 1 && limit.elapsed() < 600000)
+    while (form.mousePointer() != Form1::ArrowPointer && limit.elapsed() < 600000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
 }
 
@@ -122,7 +110,8 @@ int clickMain(int argc, char *argv[])
     QApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     const bool callgrind = args.contains(QStringLiteral("--callgrind"));
-    OneDrive drive(args.value(2));
+    FakeDriveSource drive;
+    drive.list = { Drive { args.value(2), QString() } };
     Form1::Services services;
     services.drives = &drive;
     Form1 form(services);
@@ -139,7 +128,7 @@ int clickMain(int argc, char *argv[])
         form.TreeView1->viewport(), Qt::LeftButton, {}, form.TreeView1->labelRect(warm).center());
     waitForHandler(form);
     QCoreApplication::processEvents();
-    form.setMousePointer(0);
+    form.setMousePointer(Form1::DefaultPointer);
 
     TreeNode *target = nodeByText(form, args.value(3).toUpper());
     if (!target || !showNode(form, target)) {
@@ -179,7 +168,7 @@ int clickMain(int argc, char *argv[])
         statusKiB("RssAnon:"));
     fflush(stdout);
     // the window's teardown is not part of any figure
-    _exit(form.mousePointer() == 1 ? 0 : 1);
+    _exit(form.mousePointer() == Form1::ArrowPointer ? 0 : 1);
 }
 
 // ---- the run
