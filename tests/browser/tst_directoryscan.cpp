@@ -159,17 +159,6 @@ QList<Enumerated> enumerated(const QByteArray &dir, int reads = std::numeric_lim
     return entries;
 }
 
-// The names of one kind in the order the real enumeration returns them.
-QByteArrayList enumerationOrder(const QByteArray &dir, bool directories)
-{
-    QByteArrayList names;
-    for (const Enumerated &e : enumerated(dir)) {
-        if (e.isDir == directories)
-            names.append(e.name);
-    }
-    return names;
-}
-
 // The number in a name like "d17" or "E17".
 int numberIn(const QString &label)
 {
@@ -186,8 +175,6 @@ private Q_SLOTS:
     void directoryWithDotEntriesOnlyStoresNothing();
     void capacityCutsTheDirectoryButCountsEverything_data();
     void capacityCutsTheDirectoryButCountsEverything();
-    void countStopsAtItsLimit_data();
-    void countStopsAtItsLimit();
     void namesAreCaseMappedAndKeepTheirBytes_data();
     void namesAreCaseMappedAndKeepTheirBytes();
     void hiddenEntriesAndLinksAreListed();
@@ -247,37 +234,58 @@ void TstDirectoryScan::capacityCutsTheDirectoryButCountsEverything_data()
 {
     QTest::addColumn<bool>("directories");
     QTest::addColumn<int>("made");
+    QTest::addColumn<bool>("onDisk"); // else ManyEntries: more entries than are worth making
     QTest::addColumn<int>("dirCount");
     QTest::addColumn<int>("fileCount");
     // the closing empty name is the 151st directory result and still fits
-    QTest::newRow("150 directories") << true << 150 << 151 << 0;
-    QTest::newRow("151 directories") << true << 151 << 152 << 0;
-    QTest::newRow("200 directories") << true << 200 << 201 << 0;
-    QTest::newRow("2001 files") << false << 2001 << 1 << 2001;
-    QTest::newRow("2050 files") << false << 2050 << 1 << 2050;
+    QTest::newRow("150 directories") << true << 150 << true << 151 << 0;
+    QTest::newRow("151 directories") << true << 151 << true << 152 << 0;
+    QTest::newRow("200 directories") << true << 200 << true << 201 << 0;
+    QTest::newRow("2001 files") << false << 2001 << true << 1 << 2001;
+    QTest::newRow("2050 files") << false << 2050 << true << 1 << 2050;
+    // a count stops at its limit
+    QTest::newRow("32766 directories and the end") << true << 32766 << false << 32767 << 0;
+    QTest::newRow("40000 directories") << true << 40000 << false << 32767 << 0;
+    QTest::newRow("32767 files") << false << 32767 << false << 1 << 32767;
+    QTest::newRow("40000 files") << false << 40000 << false << 1 << 32767;
 }
 
 void TstDirectoryScan::capacityCutsTheDirectoryButCountsEverything()
 {
     QFETCH(bool, directories);
     QFETCH(int, made);
+    QFETCH(bool, onDisk);
     QFETCH(int, dirCount);
     QFETCH(int, fileCount);
 
     ScratchTree tree;
-    QVERIFY(directories ? tree.dirs("d", made) : tree.files("f", made));
-    PosixFileSystem fs;
+    PosixFileSystem real;
+    ManyEntries many(made, directories);
+    QByteArrayList enumerationOrder; // the names of the kind made, in the order they are returned
+    if (onDisk) {
+        QVERIFY(directories ? tree.dirs("d", made) : tree.files("f", made));
+        for (const Enumerated &e : enumerated(tree.path())) {
+            if (e.isDir == directories)
+                enumerationOrder.append(e.name);
+        }
+    } else {
+        for (int i = 0; i < made; ++i)
+            enumerationOrder.append("e" + QByteArray::number(i));
+    }
+    FileSystem &fs = onDisk ? static_cast<FileSystem &>(real) : many;
     SortedNameList list;
-    const ScanResult r = DirectoryScan::run(fs, list, tree.path());
+    const ScanResult r = DirectoryScan::run(fs, list, onDisk ? tree.path() : QByteArray("/many"));
     QCOMPARE(r.dirCount, dirCount);
     QCOMPARE(r.fileCount, fileCount);
+    if (!onDisk)
+        QCOMPARE(many.maskAsked, 22);
 
     // the first names the enumeration returned, in order of their numbers; nothing after them
     const QList<ScanName> &buffer = directories ? r.dirNames : r.fileNames;
     const int capacity = int(buffer.size());
     const int stored = std::min(made, capacity);
     QList<ScanName> expected;
-    for (const QByteArray &name : enumerationOrder(tree.path(), directories).first(stored)) {
+    for (const QByteArray &name : enumerationOrder.first(stored)) {
         const QString label = QString::fromUtf8(name);
         expected.append({ directories ? label.toUpper() : label, name });
     }
@@ -286,40 +294,6 @@ void TstDirectoryScan::capacityCutsTheDirectoryButCountsEverything()
     QCOMPARE(buffer.first(stored), expected);
     QVERIFY(emptyFrom(buffer, stored));
     QVERIFY(emptyFrom(directories ? r.fileNames : r.dirNames, 0));
-}
-
-void TstDirectoryScan::countStopsAtItsLimit_data()
-{
-    QTest::addColumn<bool>("directories");
-    QTest::addColumn<int>("entries");
-    QTest::addColumn<int>("dirCount");
-    QTest::addColumn<int>("fileCount");
-    QTest::newRow("32766 directories and the end") << true << 32766 << 32767 << 0;
-    QTest::newRow("40000 directories") << true << 40000 << 32767 << 0;
-    QTest::newRow("32767 files") << false << 32767 << 1 << 32767;
-    QTest::newRow("40000 files") << false << 40000 << 1 << 32767;
-}
-
-void TstDirectoryScan::countStopsAtItsLimit()
-{
-    QFETCH(bool, directories);
-    QFETCH(int, entries);
-    QFETCH(int, dirCount);
-    QFETCH(int, fileCount);
-
-    ManyEntries fs(entries, directories);
-    SortedNameList list;
-    const ScanResult r = DirectoryScan::run(fs, list, "/many");
-    QCOMPARE(fs.maskAsked, 22);
-    QCOMPARE(r.dirCount, dirCount);
-    QCOMPARE(r.fileCount, fileCount);
-    // only the first entries returned were stored: e0 ... e150 or e0 ... e2000
-    const QList<ScanName> &buffer = directories ? r.dirNames : r.fileNames;
-    const QString last
-        = (directories ? QStringLiteral("E") : QStringLiteral("e")) + QString::number(buffer.size() - 1);
-    QCOMPARE(buffer.last().label, last);
-    QCOMPARE(numberIn(buffer.first().label), 0);
-    QCOMPARE(leading(buffer).size(), buffer.size());
 }
 
 void TstDirectoryScan::namesAreCaseMappedAndKeepTheirBytes_data()
