@@ -5,6 +5,18 @@
 #include <thread>
 #include <vector>
 
+namespace {
+
+// The watchdog looks at the workers this many times within a bound, but not more often than every
+// shortestSlice nor less often than every longestSlice.
+constexpr int slicesPerBound = 20;
+constexpr std::chrono::milliseconds shortestSlice { 5 };
+constexpr std::chrono::milliseconds longestSlice { 250 };
+// the pause between two looks once the event loop has been told to quit
+constexpr std::chrono::milliseconds pauseWithoutLoop { 1 };
+
+} // namespace
+
 bool CallWatch::enterCall()
 {
     quint64 word = m_word.load(std::memory_order_acquire);
@@ -143,13 +155,13 @@ BoundedCall::Outcome runJob(
     };
 
     // the one wait, in slices: between them the watchdog looks at every worker's call
-    const auto slice = std::clamp(bound / 20, std::chrono::milliseconds(5), std::chrono::milliseconds(250));
+    const auto slice = std::clamp(bound / slicesPerBound, shortestSlice, longestSlice);
     while (!done->isDone() && !check()) {
         const QDeadlineTimer deadline(slice, Qt::PreciseTimer);
         // An event loop that is told to quit (the program is ending) returns at once; the work is
         // still waited for, without the loop.
         if (!done->wait(deadline) && !deadline.hasExpired())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            std::this_thread::sleep_for(pauseWithoutLoop);
     }
     if (abandoned) {
         // a worker that came back in time may have finished all the same; its answers stand

@@ -26,6 +26,8 @@ qint64 lastMSecs()
 std::optional<QDateTime> fileTimeToDateTime(qint64 seconds, qint64 nanoseconds, Qt::TimeSpec timeSpec)
 {
     constexpr qint64 nanosPerSecond = 1'000'000'000;
+    constexpr qint64 msecsPerSecond = 1000;
+    constexpr qint64 nanosPerMSec = nanosPerSecond / msecsPerSecond;
     // whole seconds out of the nanoseconds, rounding down, so what stays is 0 to 999 999 999
     qint64 carry = nanoseconds / nanosPerSecond;
     qint64 nanos = nanoseconds % nanosPerSecond;
@@ -36,9 +38,9 @@ std::optional<QDateTime> fileTimeToDateTime(qint64 seconds, qint64 nanoseconds, 
     if (qAddOverflow(seconds, carry, &seconds))
         return std::nullopt;
     // compared in seconds before anything is multiplied
-    if (seconds < firstMSecs() / 1000 || seconds > lastMSecs() / 1000)
+    if (seconds < firstMSecs() / msecsPerSecond || seconds > lastMSecs() / msecsPerSecond)
         return std::nullopt;
-    const qint64 msecs = seconds * 1000 + nanos / 1'000'000;
+    const qint64 msecs = seconds * msecsPerSecond + nanos / nanosPerMSec;
     QDateTime when = timeSpec == Qt::UTC ? QDateTime::fromMSecsSinceEpoch(msecs, Qt::UTC)
                                          : QDateTime::fromMSecsSinceEpoch(msecs);
     if (!when.isValid())

@@ -27,12 +27,15 @@ QList<MountEntry> MountTable::parse(const QByteArray &mountInfo)
         const QList<QByteArray> fields = line.split(' ');
         // id, parent, major:minor, root, mount point, options, optional fields up to "-", then type,
         // source and the super block's options
-        if (fields.size() < 10)
+        constexpr qsizetype mountPointField = 4;
+        constexpr qsizetype firstOptionalField = 6;
+        constexpr qsizetype fewestFields = firstOptionalField + 4; // no optional field, "-" and three
+        if (fields.size() < fewestFields)
             continue;
-        const qsizetype separator = fields.indexOf("-", 6);
+        const qsizetype separator = fields.indexOf("-", firstOptionalField);
         if (separator < 0 || separator + 2 >= fields.size())
             continue;
-        const QByteArray mountPoint = unescape(fields.at(4));
+        const QByteArray mountPoint = unescape(fields.at(mountPointField));
         if (!mountPoint.startsWith('/'))
             continue;
         result.append({ mountPoint, unescape(fields.at(separator + 1)), unescape(fields.at(separator + 2)) });

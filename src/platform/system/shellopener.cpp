@@ -16,8 +16,10 @@ namespace {
 // somewhere else.
 void enterDirectory(gpointer directory)
 {
+    // the exit status of a program that could not be started, as the shell gives it
+    constexpr int notStarted = 127;
     if (chdir(static_cast<const char *>(directory)) != 0)
-        _exit(127);
+        _exit(notStarted);
 }
 
 int queryFailure(GFile *file, const GError *error)
