@@ -2,6 +2,7 @@
 #include "listview.h"
 
 #include "imagelist.h"
+#include "useractions.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -26,14 +27,6 @@ private:
     QPoint centreOf(const ListItem *item) const;
     QPoint emptySpot() const { return viewport()->rect().bottomRight() - QPoint(4, 4); }
     static void addViewRows();
-    // A real double-click: press, release, double-click, release.
-    static void doubleClick(QWidget *widget, const QPoint &pos, Qt::MouseButton button = Qt::LeftButton)
-    {
-        QTest::mousePress(widget, button, {}, pos);
-        QTest::mouseRelease(widget, button, {}, pos);
-        QTest::mouseDClick(widget, button, {}, pos);
-        QTest::mouseRelease(widget, button, {}, pos);
-    }
 
 private Q_SLOTS:
     void init();
@@ -61,10 +54,10 @@ private Q_SLOTS:
 void TstListView::addViewRows()
 {
     QTest::addColumn<int>("view");
-    QTest::newRow("large icons") << 0;
-    QTest::newRow("small icons") << 1;
-    QTest::newRow("list") << 2;
-    QTest::newRow("report") << 3;
+    QTest::newRow("large icons") << int(ListView::lvwIcon);
+    QTest::newRow("small icons") << int(ListView::lvwSmallIcon);
+    QTest::newRow("list") << int(ListView::lvwList);
+    QTest::newRow("report") << int(ListView::lvwReport);
 }
 
 void TstListView::init()
@@ -140,7 +133,7 @@ void TstListView::everyViewShowsTheSameItemsInOrder()
     QAbstractItemView *shown = m_view->currentView();
     QVERIFY(shown->isVisible());
     QCOMPARE(shown->model(), items());
-    QCOMPARE(shown->iconSize(), view == 0 ? QSize(32, 32) : QSize(16, 16));
+    QCOMPARE(shown->iconSize(), view == ListView::lvwIcon ? QSize(32, 32) : QSize(16, 16));
     // every item is where a user finds it: under its own rectangle, in insertion order
     QStringList seen;
     for (int i = 1; i <= items()->count(); ++i) {
@@ -149,7 +142,7 @@ void TstListView::everyViewShowsTheSameItemsInOrder()
         seen.append(item->text());
     }
     QCOMPARE(seen, (QStringList { "b.txt", "a.txt", "c.txt" }));
-    if (view == 3) {
+    if (view == ListView::lvwReport) {
         // the report's columns take the headers' widths
         for (int column = 0; column < 3; ++column)
             QCOMPARE(shown->model()->headerData(column, Qt::Horizontal).toString(),
@@ -161,11 +154,12 @@ void TstListView::everyViewShowsTheSameItemsInOrder()
 
 void TstListView::switchingKeepsTheSelection()
 {
-    m_view->setView(0);
+    m_view->setView(ListView::lvwIcon);
     ListItem *second = items()->item(2);
     QTest::mouseClick(viewport(), Qt::LeftButton, {}, centreOf(second));
     QCOMPARE(m_view->selectedItem(), second);
-    for (int view : { 1, 2, 3, 0, 3 }) {
+    for (int view : { ListView::lvwSmallIcon, ListView::lvwList, ListView::lvwReport, ListView::lvwIcon,
+             ListView::lvwReport }) {
         m_view->setView(view);
         QCOMPARE(m_view->selectedItem(), second);
         QCOMPARE(m_view->currentView()->currentIndex().row(), 1);
@@ -175,7 +169,7 @@ void TstListView::switchingKeepsTheSelection()
     }
     // a selection made in one view shows in the next
     QTest::mouseClick(viewport(), Qt::LeftButton, {}, centreOf(items()->item(3)));
-    m_view->setView(1);
+    m_view->setView(ListView::lvwSmallIcon);
     QCOMPARE(m_view->selectedItem(), items()->item(3));
 }
 
@@ -257,7 +251,7 @@ void TstListView::returnOpensTheSelectedItem()
     QTest::keyClick(m_view->currentView(), Qt::Key_Return);
     QCOMPARE(dblClick.size(), 0);
 
-    for (int view : { 3, 0 }) {
+    for (int view : { ListView::lvwReport, ListView::lvwIcon }) {
         m_view->setView(view);
         QTest::mouseClick(viewport(), Qt::LeftButton, {}, centreOf(items()->item(2)));
         QTest::keyClick(m_view->currentView(), Qt::Key_End);
@@ -310,9 +304,9 @@ void TstListView::smallIconsKeepTheirGridWithALongName()
 void TstListView::cutLabelShowsTheWholeNameAsTooltip_data()
 {
     QTest::addColumn<int>("view");
-    QTest::newRow("large icons") << 0;
-    QTest::newRow("small icons") << 1;
-    QTest::newRow("list") << 2;
+    QTest::newRow("large icons") << int(ListView::lvwIcon);
+    QTest::newRow("small icons") << int(ListView::lvwSmallIcon);
+    QTest::newRow("list") << int(ListView::lvwList);
 }
 
 void TstListView::cutLabelShowsTheWholeNameAsTooltip()

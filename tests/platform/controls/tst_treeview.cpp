@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "imagelist.h"
 #include "treeview.h"
+#include "useractions.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMetaProperty>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyleHints>
 #include <QTest>
 
 #include <memory>
@@ -23,6 +26,41 @@
 class TstTreeView : public QObject {
     Q_OBJECT
 
+public:
+    // Where the pointer goes in a case
+    enum Where {
+        OnLabel,
+        OnPicture,
+        OnBox, // the node's plus/minus box
+        RightOfLabel,
+        LeftOfPicture, // the indent
+        BelowLastNode,
+        RightButtonOnLabel,
+        NoPointer, // the selection is made by code
+    };
+    Q_ENUM(Where)
+    // How a node is opened or closed
+    enum Way {
+        ClickBox,
+        DoubleClickLabel,
+        PressPlus,
+        PressMinus,
+        PressRight,
+        PressLeft,
+        ByCode,
+        RemoveChildren
+    };
+    Q_ENUM(Way)
+    // What the user does to a selected label that must not open its editor
+    enum Gesture { FirstClickOnly, SecondClick, PressF2, DoubleClick, SecondClickOnPicture };
+    Q_ENUM(Gesture)
+    // What makes a row wider after its node is shown
+    enum Widening { NotWidened, StyleWithRootLines, LongerText };
+    Q_ENUM(Widening)
+    // How the selected label is drawn
+    enum Shown { Highlighted, Grey, NotShown };
+    Q_ENUM(Shown)
+
 private:
     std::unique_ptr<QWidget> m_window;
     TreeView *m_tree = nullptr;
@@ -35,17 +73,23 @@ private:
     void expandAll();
     void click(const QPoint &pos) { QTest::mouseClick(viewport(), Qt::LeftButton, {}, pos); }
     void clickLabel(const QString &key) { click(m_tree->labelRect(node(key)).center()); }
-    // What a real double-click delivers: press, release, double-click, release.
-    void doubleClick(const QPoint &pos);
+    void doubleClickAt(const QPoint &pos) { doubleClick(viewport(), pos); }
+    // The point of the viewport a case points at; the selection is set up where the case needs it.
+    QPoint pointFor(Where where, const TreeNode *target) const;
+    // Opens or closes the node (the keys act on the selected node, which the case makes it).
+    void openOrClose(Way way, TreeNode *target);
     // A pointer move through the window system, so the tree also sees the pointer enter and leave.
     void moveTo(const QPoint &viewportPos);
     QLineEdit *editor() const; // the visible in-place editor, or nullptr
-    void waitPastDoubleClickInterval() { QTest::qWait(QApplication::doubleClickInterval() + 200); }
+    // Runs the events of a double-click interval: a click after it is a click of its own, and the
+    // label editor, which waits that long, has opened by then if it opens at all.
+    static void waitPastDoubleClickInterval();
     QStringList events(const QString &kind) const { return m_log.filter(kind + QLatin1Char(':')); }
     // True when the tree's view shows the node's children the way the node says.
     bool viewFollows(const QString &key) const;
 
 private Q_SLOTS:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -92,6 +136,21 @@ private Q_SLOTS:
     void deepSelectionScrollsSideways();
     void modelAnswersWhatTheTreeShows();
 };
+
+void TstTreeView::initTestCase()
+{
+    // a short interval keeps the waits on it short; the tree reads it when it is made
+    QGuiApplication::styleHints()->setMouseDoubleClickInterval(15);
+}
+
+void TstTreeView::waitPastDoubleClickInterval()
+{
+    QElapsedTimer interval;
+    interval.start();
+    // twice the interval: a timer of one interval started just before is due well before
+    const int past = 2 * QApplication::doubleClickInterval();
+    QVERIFY(QTest::qWaitFor([&] { return interval.hasExpired(past); }));
+}
 
 void TstTreeView::init()
 {
@@ -153,12 +212,61 @@ void TstTreeView::expandAll()
     m_log.clear();
 }
 
-void TstTreeView::doubleClick(const QPoint &pos)
+QPoint TstTreeView::pointFor(Where where, const TreeNode *target) const
 {
-    QTest::mousePress(viewport(), Qt::LeftButton, {}, pos);
-    QTest::mouseRelease(viewport(), Qt::LeftButton, {}, pos);
-    QTest::mouseDClick(viewport(), Qt::LeftButton, {}, pos);
-    QTest::mouseRelease(viewport(), Qt::LeftButton, {}, pos);
+    const QRect label = m_tree->labelRect(target);
+    switch (where) {
+    case OnLabel:
+    case RightButtonOnLabel:
+        return label.center();
+    case OnPicture:
+        return m_tree->pictureRect(target).center();
+    case OnBox:
+        return m_tree->buttonRect(target).center();
+    case RightOfLabel:
+        return { label.right() + 15, label.center().y() };
+    case LeftOfPicture:
+        return { m_tree->pictureRect(target).left() - 4, label.center().y() };
+    case BelowLastNode:
+        return { label.center().x(), m_tree->labelRect(node(QStringLiteral("R2"))).bottom() + 20 };
+    case NoPointer:
+        break;
+    }
+    return {};
+}
+
+void TstTreeView::openOrClose(Way way, TreeNode *target)
+{
+    switch (way) {
+    case ClickBox:
+        click(m_tree->buttonRect(target).center());
+        break;
+    case DoubleClickLabel:
+        doubleClickAt(m_tree->labelRect(target).center());
+        break;
+    case PressPlus:
+        QTest::keyClick(m_tree, Qt::Key_Plus);
+        break;
+    case PressMinus:
+        QTest::keyClick(m_tree, Qt::Key_Minus);
+        break;
+    case PressRight:
+        QTest::keyClick(m_tree, Qt::Key_Right);
+        break;
+    case PressLeft:
+        QTest::keyClick(m_tree, Qt::Key_Left);
+        break;
+    case ByCode:
+        target->setExpanded(!target->isExpanded());
+        break;
+    case RemoveChildren:
+        // the node closes with its last child, not before
+        while (target->children() > 0) {
+            QVERIFY(m_log.isEmpty());
+            QVERIFY(m_tree->Nodes()->remove(target->childNodes().back()->index()));
+        }
+        break;
+    }
 }
 
 void TstTreeView::moveTo(const QPoint &viewportPos)
@@ -180,6 +288,8 @@ bool TstTreeView::viewFollows(const QString &key) const
     const QModelIndex index = m_tree->Nodes()->indexOf(n);
     if (m_tree->isExpanded(index) != n->isExpanded())
         return false;
+    if (n->childNodes().empty())
+        return true;
     // the first child has a row of its own exactly while the node is open
     const QRect child = m_tree->labelRect(n->childNodes().front());
     return child.isEmpty() != n->isExpanded();
@@ -222,51 +332,47 @@ void TstTreeView::nodeClickOnLabelAndPicture()
 
 void TstTreeView::noNodeClick_data()
 {
-    QTest::addColumn<QString>("where");
-    QTest::newRow("plus/minus box") << "box";
-    QTest::newRow("box of the selected node's parent") << "box of parent";
-    QTest::newRow("right of the label") << "right";
-    QTest::newRow("left of the picture") << "indent";
-    QTest::newRow("below the last node") << "below";
-    QTest::newRow("selection by code") << "code";
-    QTest::newRow("right button on the label") << "right button";
+    QTest::addColumn<Where>("where");
+    QTest::addColumn<QString>("at"); // the node pointed at
+    QTest::addColumn<bool>("s2Selected"); // S2 is selected by code first
+    QTest::addColumn<QString>("selectedAfter"); // empty: none
+    QTest::addColumn<QStringList>("expanding"); // Expand and Collapse raised
+    QTest::newRow("plus/minus box") << OnBox << "G2" << false << "" << QStringList { "Collapse:G2" };
+    // the selection moves up to the node the user can still see
+    QTest::newRow("box of the selected node's parent")
+        << OnBox << "G1" << true << "G1" << QStringList { "Collapse:G1" };
+    QTest::newRow("right of the label") << RightOfLabel << "S2" << false << "" << QStringList();
+    QTest::newRow("left of the picture") << LeftOfPicture << "S2" << false << "" << QStringList();
+    QTest::newRow("below the last node") << BelowLastNode << "S2" << false << "" << QStringList();
+    QTest::newRow("selection by code") << NoPointer << "S2" << true << "S2" << QStringList();
+    QTest::newRow("right button on the label") << RightButtonOnLabel << "S2" << false << "" << QStringList();
 }
 
 void TstTreeView::noNodeClick()
 {
-    QFETCH(QString, where);
+    QFETCH(Where, where);
+    QFETCH(QString, at);
+    QFETCH(bool, s2Selected);
+    QFETCH(QString, selectedAfter);
+    QFETCH(QStringList, expanding);
     expandAll();
-    TreeNode *s2 = node(QStringLiteral("S2"));
-    TreeNode *g1 = node(QStringLiteral("G1"));
-    const QRect label = m_tree->labelRect(s2);
-    if (where == QLatin1String("box")) {
-        TreeNode *g2 = node(QStringLiteral("G2"));
-        click(m_tree->buttonRect(g2).center());
-        QVERIFY(!g2->isExpanded()); // the box does its own work
-        QCOMPARE(m_tree->selectedItem(), nullptr);
-    } else if (where == QLatin1String("box of parent")) {
-        s2->setSelected(true);
-        click(m_tree->buttonRect(g1).center());
-        QVERIFY(!g1->isExpanded());
-        // the selection moves up to the node the user can still see
-        QCOMPARE(m_tree->selectedItem(), g1);
-    } else if (where == QLatin1String("right")) {
-        click(QPoint(label.right() + 12, label.center().y()));
-    } else if (where == QLatin1String("indent")) {
-        click(QPoint(m_tree->pictureRect(s2).left() - 4, label.center().y()));
-    } else if (where == QLatin1String("below")) {
-        const QRect last = m_tree->labelRect(node(QStringLiteral("R2")));
-        click(QPoint(last.center().x(), last.bottom() + 20));
-    } else if (where == QLatin1String("code")) {
-        s2->setSelected(true);
-        QCOMPARE(m_tree->selectedItem(), s2);
-        QCOMPARE(TreeNodes::nodeOf(m_tree->currentIndex()), s2);
-    } else if (where == QLatin1String("right button")) {
-        QTest::mouseClick(viewport(), Qt::RightButton, {}, label.center());
+    const QPoint pos = pointFor(where, node(at));
+    if (s2Selected)
+        node(QStringLiteral("S2"))->setSelected(true);
+    switch (where) {
+    case NoPointer:
+        break;
+    case RightButtonOnLabel:
+        QTest::mouseClick(viewport(), Qt::RightButton, {}, pos);
+        break;
+    default:
+        click(pos);
+        break;
     }
     QVERIFY2(events(QStringLiteral("NodeClick")).isEmpty(), qPrintable(m_log.join(u' ')));
-    if (where != QLatin1String("code") && where != QLatin1String("box of parent"))
-        QVERIFY(m_tree->selectedItem() == nullptr);
+    QCOMPARE(m_tree->selectedItem(), selectedAfter.isEmpty() ? nullptr : node(selectedAfter));
+    QCOMPARE(TreeNodes::nodeOf(m_tree->currentIndex()), m_tree->selectedItem());
+    QCOMPARE(m_log, expanding); // the box does its own work
 }
 
 void TstTreeView::keyboardMoveRaisesOneNodeClick_data()
@@ -315,26 +421,26 @@ void TstTreeView::keyboardMoveRaisesOneNodeClick()
 
 void TstTreeView::expandAndCollapseWhateverTheCause_data()
 {
-    QTest::addColumn<QString>("way");
+    QTest::addColumn<Way>("way");
     QTest::addColumn<bool>("startOpen");
     QTest::addColumn<QStringList>("expected");
 
-    QTest::newRow("box opens") << "box" << false << QStringList { "Expand:G1" };
-    QTest::newRow("box closes") << "box" << true << QStringList { "Collapse:G1" };
-    QTest::newRow("plus key") << "+" << false << QStringList { "Expand:G1" };
-    QTest::newRow("plus key on an open node") << "+" << true << QStringList();
-    QTest::newRow("minus key") << "-" << true << QStringList { "Collapse:G1" };
-    QTest::newRow("minus key on a closed node") << "-" << false << QStringList();
-    QTest::newRow("Right key") << "Right" << false << QStringList { "Expand:G1" };
-    QTest::newRow("Left key") << "Left" << true << QStringList { "Collapse:G1" };
-    QTest::newRow("setExpanded(true)") << "code" << false << QStringList { "Expand:G1" };
-    QTest::newRow("setExpanded(false)") << "code" << true << QStringList { "Collapse:G1" };
-    QTest::newRow("removing the last child") << "remove" << true << QStringList { "Collapse:G1" };
+    QTest::newRow("box opens") << ClickBox << false << QStringList { "Expand:G1" };
+    QTest::newRow("box closes") << ClickBox << true << QStringList { "Collapse:G1" };
+    QTest::newRow("plus key") << PressPlus << false << QStringList { "Expand:G1" };
+    QTest::newRow("plus key on an open node") << PressPlus << true << QStringList();
+    QTest::newRow("minus key") << PressMinus << true << QStringList { "Collapse:G1" };
+    QTest::newRow("minus key on a closed node") << PressMinus << false << QStringList();
+    QTest::newRow("Right key") << PressRight << false << QStringList { "Expand:G1" };
+    QTest::newRow("Left key") << PressLeft << true << QStringList { "Collapse:G1" };
+    QTest::newRow("setExpanded(true)") << ByCode << false << QStringList { "Expand:G1" };
+    QTest::newRow("setExpanded(false)") << ByCode << true << QStringList { "Collapse:G1" };
+    QTest::newRow("removing the last child") << RemoveChildren << true << QStringList { "Collapse:G1" };
 }
 
 void TstTreeView::expandAndCollapseWhateverTheCause()
 {
-    QFETCH(QString, way);
+    QFETCH(Way, way);
     QFETCH(bool, startOpen);
     QFETCH(QStringList, expected);
     TreeNode *g1 = node(QStringLiteral("G1"));
@@ -343,72 +449,38 @@ void TstTreeView::expandAndCollapseWhateverTheCause()
     g1->setSelected(true);
     m_log.clear();
 
-    if (way == QLatin1String("box")) {
-        click(m_tree->buttonRect(g1).center());
-    } else if (way == QLatin1String("+")) {
-        QTest::keyClick(m_tree, Qt::Key_Plus);
-    } else if (way == QLatin1String("-")) {
-        QTest::keyClick(m_tree, Qt::Key_Minus);
-    } else if (way == QLatin1String("Right")) {
-        QTest::keyClick(m_tree, Qt::Key_Right);
-    } else if (way == QLatin1String("Left")) {
-        QTest::keyClick(m_tree, Qt::Key_Left);
-    } else if (way == QLatin1String("code")) {
-        g1->setExpanded(!startOpen);
-    } else if (way == QLatin1String("remove")) {
-        TreeNodes *nodes = m_tree->Nodes();
-        QVERIFY(nodes->remove(node(QStringLiteral("S2"))->index()));
-        QVERIFY(m_log.isEmpty()); // S1 is still there
-        QVERIFY(nodes->remove(node(QStringLiteral("S1"))->index()));
-        QVERIFY(!g1->isExpanded());
-        QVERIFY(!m_tree->isExpanded(nodes->indexOf(g1)));
-        QVERIFY(m_tree->buttonRect(g1).isEmpty()); // nothing left to open
-    }
+    openOrClose(way, g1);
     QCOMPARE(m_log, expected);
-    if (way != QLatin1String("remove")) {
-        QCOMPARE(g1->isExpanded(), expected.isEmpty() ? startOpen : !startOpen);
-        QVERIFY(viewFollows(QStringLiteral("G1")));
-    }
+    QCOMPARE(g1->isExpanded(), expected.isEmpty() ? startOpen : !startOpen);
+    QVERIFY(viewFollows(QStringLiteral("G1")));
+    if (way == RemoveChildren)
+        QVERIFY(m_tree->buttonRect(g1).isEmpty()); // nothing left to open
 }
 
 // ---- DblClick ----
 
 void TstTreeView::doubleClickRaisesDblClickAfterNodeClick_data()
 {
-    QTest::addColumn<QString>("where");
+    QTest::addColumn<Where>("where");
+    QTest::addColumn<QString>("at"); // the node pointed at
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("label") << "label" << QStringList { "NodeClick:S1", "DblClick" };
-    QTest::newRow("picture") << "picture" << QStringList { "NodeClick:S1", "DblClick" };
-    QTest::newRow("right of the label") << "right" << QStringList { "DblClick" };
-    QTest::newRow("below the last node") << "below" << QStringList { "DblClick" };
-    QTest::newRow("plus/minus box") << "box" << QStringList();
+    QTest::newRow("label") << OnLabel << "S1" << QStringList { "NodeClick:S1", "DblClick" };
+    QTest::newRow("picture") << OnPicture << "S1" << QStringList { "NodeClick:S1", "DblClick" };
+    QTest::newRow("right of the label") << RightOfLabel << "S1" << QStringList { "DblClick" };
+    QTest::newRow("below the last node") << BelowLastNode << "S1" << QStringList { "DblClick" };
+    // each click on a box is a click on it, the second half of a double-click too; no NodeClick
+    QTest::newRow("plus/minus box") << OnBox << "G1"
+                                    << QStringList { "Collapse:G1", "Expand:G1", "DblClick" };
 }
 
 void TstTreeView::doubleClickRaisesDblClickAfterNodeClick()
 {
-    QFETCH(QString, where);
+    QFETCH(Where, where);
+    QFETCH(QString, at);
     QFETCH(QStringList, expected);
     expandAll();
-    TreeNode *s1 = node(QStringLiteral("S1"));
-    const QRect label = m_tree->labelRect(s1);
-    QPoint pos = label.center();
-    if (where == QLatin1String("picture"))
-        pos = m_tree->pictureRect(s1).center();
-    else if (where == QLatin1String("right"))
-        pos = QPoint(label.right() + 15, label.center().y());
-    else if (where == QLatin1String("below"))
-        pos = QPoint(label.center().x(), m_tree->labelRect(node(QStringLiteral("R2"))).bottom() + 20);
-    else if (where == QLatin1String("box"))
-        pos = m_tree->buttonRect(node(QStringLiteral("G1"))).center();
-    doubleClick(pos);
-    if (where == QLatin1String("box")) {
-        // what the box does with two clicks is its own affair; it is no NodeClick
-        QCOMPARE(events(QStringLiteral("NodeClick")), QStringList());
-        QCOMPARE(m_log.last(), QStringLiteral("DblClick"));
-        QCOMPARE(m_log.count(QStringLiteral("DblClick")), 1);
-    } else {
-        QCOMPARE(m_log, expected);
-    }
+    doubleClickAt(pointFor(where, node(at)));
+    QCOMPARE(m_log, expected);
 }
 
 void TstTreeView::doubleClickOnCollapsedNodeLeavesItOpen_data()
@@ -431,7 +503,7 @@ void TstTreeView::doubleClickOnCollapsedNodeLeavesItOpen()
     if (alreadySelected)
         g1->setSelected(true);
     m_log.clear();
-    doubleClick(m_tree->labelRect(g1).center());
+    doubleClickAt(m_tree->labelRect(g1).center());
     QVERIFY(g1->isExpanded());
     QVERIFY(viewFollows(QStringLiteral("G1")));
     QCOMPARE(events(QStringLiteral("Expand")), QStringList { "Expand:G1" });
@@ -444,7 +516,7 @@ void TstTreeView::doubleClickOnOpenNodeClosesIt()
 {
     expandAll();
     TreeNode *g1 = node(QStringLiteral("G1"));
-    doubleClick(m_tree->labelRect(g1).center());
+    doubleClickAt(m_tree->labelRect(g1).center());
     QVERIFY(!g1->isExpanded());
     QVERIFY(viewFollows(QStringLiteral("G1")));
     QCOMPARE(m_log, (QStringList { "NodeClick:G1", "Collapse:G1", "DblClick" }));
@@ -462,7 +534,7 @@ void TstTreeView::doubleClickStaysWithItsNodeWhenSingleSelMovesTheRows()
     node(QStringLiteral("G1"))->setExpanded(true);
     node(QStringLiteral("G1"))->setSelected(true);
     m_log.clear();
-    doubleClick(m_tree->labelRect(node(QStringLiteral("G2"))).center());
+    doubleClickAt(m_tree->labelRect(node(QStringLiteral("G2"))).center());
     QVERIFY(node(QStringLiteral("G2"))->isExpanded());
     QVERIFY(!node(QStringLiteral("G1"))->isExpanded());
     QVERIFY(!node(QStringLiteral("G3"))->isExpanded());
@@ -476,35 +548,36 @@ void TstTreeView::doubleClickStaysWithItsNodeWhenSingleSelMovesTheRows()
 void TstTreeView::withoutPlusMinusANodeStillOpens_data()
 {
     QTest::addColumn<int>("style");
-    QTest::addColumn<QString>("way");
+    QTest::addColumn<Way>("opening");
+    QTest::addColumn<Way>("closing");
+    const struct {
+        const char *name;
+        Way opening;
+        Way closing;
+    } ways[] = { { "double-click", DoubleClickLabel, DoubleClickLabel },
+        { "Right and Left", PressRight, PressLeft }, { "plus and minus", PressPlus, PressMinus } };
     for (const int style : { 0, 1, 4, 5 }) {
-        for (const char *way : { "double-click", "Right", "+" })
-            QTest::addRow("Style %d, %s", style, way) << style << QString::fromLatin1(way);
+        for (const auto &way : ways)
+            QTest::addRow("Style %d, %s", style, way.name) << style << way.opening << way.closing;
     }
 }
 
 void TstTreeView::withoutPlusMinusANodeStillOpens()
 {
     QFETCH(int, style);
-    QFETCH(QString, way);
+    QFETCH(Way, opening);
+    QFETCH(Way, closing);
     m_tree->setTreeStyle(style);
     QVERIFY(!m_tree->showsPlusMinus());
     TreeNode *g1 = node(QStringLiteral("G1"));
     node(QStringLiteral("R1"))->setExpanded(true);
     QVERIFY(m_tree->buttonRect(g1).isEmpty());
-    if (way == QLatin1String("double-click")) {
-        doubleClick(m_tree->labelRect(g1).center());
-    } else {
-        g1->setSelected(true);
-        QTest::keyClick(m_tree, way == QLatin1String("+") ? Qt::Key_Plus : Qt::Key_Right);
-    }
+    if (opening != DoubleClickLabel)
+        g1->setSelected(true); // the keys act on the selected node
+    openOrClose(opening, g1);
     QVERIFY(g1->isExpanded());
     QVERIFY(viewFollows(QStringLiteral("G1")));
-    // and closes again the same way
-    if (way == QLatin1String("double-click"))
-        doubleClick(m_tree->labelRect(g1).center());
-    else
-        QTest::keyClick(m_tree, way == QLatin1String("+") ? Qt::Key_Minus : Qt::Key_Left);
+    openOrClose(closing, g1);
     QVERIFY(!g1->isExpanded());
     QVERIFY(viewFollows(QStringLiteral("G1")));
 }
@@ -626,16 +699,16 @@ void TstTreeView::removingTheSelectedNodeLeavesNoSelection()
 
 void TstTreeView::longLabelScrollsIntoViewAndStaysClickable_data()
 {
-    QTest::addColumn<QString>("widenLater"); // what makes the row wider after the node is shown
-    QTest::newRow("Style 7") << "";
-    QTest::newRow("Style 0, then Style 7 with root lines") << "style";
-    QTest::newRow("a longer text") << "text";
+    QTest::addColumn<Widening>("widenLater"); // what makes the row wider after the node is shown
+    QTest::newRow("Style 7") << NotWidened;
+    QTest::newRow("Style 0, then Style 7 with root lines") << StyleWithRootLines;
+    QTest::newRow("a longer text") << LongerText;
 }
 
 void TstTreeView::longLabelScrollsIntoViewAndStaysClickable()
 {
-    QFETCH(QString, widenLater);
-    if (widenLater == QLatin1String("style"))
+    QFETCH(Widening, widenLater);
+    if (widenLater == StyleWithRootLines)
         m_tree->setTreeStyle(0);
     m_tree->setGeometry(0, 0, 120, 260);
     TreeNodes *nodes = m_tree->Nodes();
@@ -644,11 +717,16 @@ void TstTreeView::longLabelScrollsIntoViewAndStaysClickable()
     TreeNode *longNode = node(QStringLiteral("LANG"));
     longNode->setSelected(true);
     QTRY_VERIFY(m_tree->horizontalScrollBar()->maximum() > 0);
-    if (widenLater == QLatin1String("style")) {
+    switch (widenLater) {
+    case NotWidened:
+        break;
+    case StyleWithRootLines:
         m_tree->setTreeStyle(7);
         m_tree->setLineStyle(TreeView::tvwRootLines);
-    } else if (widenLater == QLatin1String("text")) {
+        break;
+    case LongerText:
         longNode->setText(longNode->text() + QStringLiteral(" und noch viel länger als zuvor"));
+        break;
     }
     QScrollBar *bar = m_tree->horizontalScrollBar();
     const auto endInView = [&] {
@@ -780,7 +858,8 @@ void TstTreeView::automaticLabelEdit()
         waitPastDoubleClickInterval(); // a second click, not the second half of a double-click
         clickLabel(QStringLiteral("S1"));
     }
-    QTRY_VERIFY(editor());
+    QVERIFY(
+        QTest::qWaitFor([this] { return editor() != nullptr; })); // the editor waits a double-click interval
     QLineEdit *edit = editor();
     QCOMPARE(edit->text(), QStringLiteral("Eintrag a"));
     QVERIFY(edit->geometry().intersects(m_tree->labelRect(s1)));
@@ -800,34 +879,43 @@ void TstTreeView::automaticLabelEdit()
 void TstTreeView::noEditorOpens_data()
 {
     QTest::addColumn<int>("labelEdit");
-    QTest::addColumn<QString>("gesture");
-    QTest::newRow("manual: click on the selected label") << int(TreeView::tvwManual) << "second click";
-    QTest::newRow("manual: F2") << int(TreeView::tvwManual) << "F2";
-    QTest::newRow("automatic: one click on a label") << int(TreeView::tvwAutomatic) << "first click";
+    QTest::addColumn<Gesture>("gesture");
+    QTest::newRow("manual: click on the selected label") << int(TreeView::tvwManual) << SecondClick;
+    QTest::newRow("manual: F2") << int(TreeView::tvwManual) << PressF2;
+    QTest::newRow("automatic: one click on a label") << int(TreeView::tvwAutomatic) << FirstClickOnly;
     QTest::newRow("automatic: double-click on the selected label")
-        << int(TreeView::tvwAutomatic) << "double-click";
-    QTest::newRow("automatic: second click on the picture") << int(TreeView::tvwAutomatic) << "picture";
+        << int(TreeView::tvwAutomatic) << DoubleClick;
+    QTest::newRow("automatic: second click on the picture")
+        << int(TreeView::tvwAutomatic) << SecondClickOnPicture;
 }
 
 void TstTreeView::noEditorOpens()
 {
     QFETCH(int, labelEdit);
-    QFETCH(QString, gesture);
+    QFETCH(Gesture, gesture);
     m_tree->setLabelEdit(labelEdit);
     expandAll();
     TreeNode *s1 = node(QStringLiteral("S1"));
     clickLabel(QStringLiteral("S1"));
-    if (gesture != QLatin1String("first click"))
+    if (gesture != FirstClickOnly)
         waitPastDoubleClickInterval();
-    if (gesture == QLatin1String("second click"))
+    switch (gesture) {
+    case FirstClickOnly:
+        break;
+    case SecondClick:
         clickLabel(QStringLiteral("S1"));
-    else if (gesture == QLatin1String("F2"))
+        break;
+    case PressF2:
         QTest::keyClick(m_tree, Qt::Key_F2);
-    else if (gesture == QLatin1String("double-click"))
-        doubleClick(m_tree->labelRect(s1).center());
-    else if (gesture == QLatin1String("picture"))
+        break;
+    case DoubleClick:
+        doubleClickAt(m_tree->labelRect(s1).center());
+        break;
+    case SecondClickOnPicture:
         click(m_tree->pictureRect(s1).center());
-    waitPastDoubleClickInterval();
+        break;
+    }
+    waitPastDoubleClickInterval(); // the editor would be open by now
     QCOMPARE(editor(), nullptr);
     QCOMPARE(s1->text(), QStringLiteral("Eintrag a"));
 }
@@ -883,18 +971,18 @@ void TstTreeView::hideSelection_data()
 {
     QTest::addColumn<bool>("hideSelection");
     QTest::addColumn<bool>("focused");
-    QTest::addColumn<QString>("shown"); // "highlight", "grey" (shown without focus) or "none"
-    QTest::newRow("True, focused") << true << true << "highlight";
-    QTest::newRow("True, unfocused") << true << false << "none";
-    QTest::newRow("False, focused") << false << true << "highlight";
-    QTest::newRow("False, unfocused") << false << false << "grey";
+    QTest::addColumn<Shown>("shown");
+    QTest::newRow("True, focused") << true << true << Highlighted;
+    QTest::newRow("True, unfocused") << true << false << NotShown;
+    QTest::newRow("False, focused") << false << true << Highlighted;
+    QTest::newRow("False, unfocused") << false << false << Grey; // shown without the focus
 }
 
 void TstTreeView::hideSelection()
 {
     QFETCH(bool, hideSelection);
     QFETCH(bool, focused);
-    QFETCH(QString, shown);
+    QFETCH(Shown, shown);
     m_tree->setHideSelection(hideSelection);
     expandAll();
     clickLabel(QStringLiteral("S1"));
@@ -909,12 +997,17 @@ void TstTreeView::hideSelection()
     const QColor colour = image.pixelColor(probe * image.devicePixelRatio());
     const QColor base = m_tree->palette().color(QPalette::Base);
     const QColor highlight = m_tree->palette().color(QPalette::Active, QPalette::Highlight);
-    if (shown == QLatin1String("highlight"))
+    switch (shown) {
+    case Highlighted:
         QCOMPARE(colour, highlight);
-    else if (shown == QLatin1String("none"))
+        break;
+    case NotShown:
         QCOMPARE(colour, base);
-    else
+        break;
+    case Grey:
         QVERIFY2(colour != base && colour != highlight, qPrintable(colour.name()));
+        break;
+    }
 }
 
 // ---- the settings as Qt properties ----
