@@ -42,6 +42,12 @@ std::optional<int> settledAttributes(EntryType type, int hidden)
     return std::nullopt;
 }
 
+// The attributes stat gives: a directory or not.
+int statAttributes(const struct stat &st, int hidden)
+{
+    return (S_ISDIR(st.st_mode) ? attrDirectory : attrNormal) | hidden;
+}
+
 EntryType typeOf(unsigned char dType)
 {
     switch (dType) {
@@ -251,7 +257,7 @@ std::optional<int> PosixFileSystem::entryAttributes(const QByteArray &dirPath, c
     struct stat st;
     if (fstatat(fd, entry.name.constData(), &st, 0) == 0
         || fstatat(fd, entry.name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)
-        return (S_ISDIR(st.st_mode) ? attrDirectory : attrNormal) | hidden;
+        return statAttributes(st, hidden);
     return std::nullopt;
 }
 
@@ -308,11 +314,9 @@ std::optional<int> PosixFileSystem::attributes(const QByteArray &path, EntryType
     if (const std::optional<int> settled = settledAttributes(hint, hidden))
         return settled;
     struct stat st;
-    if (statPath(path, st, true))
-        return (S_ISDIR(st.st_mode) ? attrDirectory : attrNormal) | hidden;
     // a link whose target cannot be read is the link itself
-    if (statPath(path, st, false))
-        return (S_ISDIR(st.st_mode) ? attrDirectory : attrNormal) | hidden;
+    if (statPath(path, st, true) || statPath(path, st, false))
+        return statAttributes(st, hidden);
     return std::nullopt;
 }
 
