@@ -87,24 +87,24 @@ void TstBrowserAccessibility::windowIsAFrameNamedByItsCaption()
 void TstBrowserAccessibility::everyControlHasItsGermanNameAndRole_data()
 {
     QTest::addColumn<QString>("control");
-    QTest::addColumn<int>("role");
+    QTest::addColumn<QAccessible::Role>("role");
     QTest::addColumn<QString>("name");
-    QTest::newRow("TreeView1") << "TreeView1" << int(QAccessible::Tree) << "Verzeichnisbaum";
-    QTest::newRow("ListView1") << "ListView1" << int(QAccessible::List) << "Dateiliste";
-    QTest::newRow("Toolbar1") << "Toolbar1" << int(QAccessible::ToolBar) << "Ansicht";
+    QTest::newRow("TreeView1") << "TreeView1" << QAccessible::Tree << "Verzeichnisbaum";
+    QTest::newRow("ListView1") << "ListView1" << QAccessible::List << "Dateiliste";
+    QTest::newRow("Toolbar1") << "Toolbar1" << QAccessible::ToolBar << "Ansicht";
 }
 
 void TstBrowserAccessibility::everyControlHasItsGermanNameAndRole()
 {
     QFETCH(QString, control);
-    QFETCH(int, role);
+    QFETCH(QAccessible::Role, role);
     QFETCH(QString, name);
     QWidget *widget = m_form->findChild<QWidget *>(control);
     QVERIFY(widget);
     // the file list is heard where its focus is: in the view in force
     QAccessibleInterface *iface = widget == m_form->ListView1 ? fileList() : of(widget);
     QVERIFY(iface);
-    QCOMPARE(int(iface->role()), role);
+    QCOMPARE(iface->role(), role);
     QCOMPARE(iface->text(QAccessible::Name), name);
 }
 

@@ -543,10 +543,10 @@ void TstBrowserWindow::toolbarButtonSelectsTheView_data()
 {
     QTest::addColumn<int>("button");
     QTest::addColumn<int>("view");
-    QTest::newRow("listprop1: large icons") << 1 << 0;
-    QTest::newRow("listprop2: small icons") << 2 << 1;
-    QTest::newRow("listprop3: list") << 3 << 2;
-    QTest::newRow("listprop4: report") << 4 << 3;
+    QTest::newRow("listprop1: large icons") << 1 << int(ListView::lvwIcon);
+    QTest::newRow("listprop2: small icons") << 2 << int(ListView::lvwSmallIcon);
+    QTest::newRow("listprop3: list") << 3 << int(ListView::lvwList);
+    QTest::newRow("listprop4: report") << 4 << int(ListView::lvwReport);
 }
 
 void TstBrowserWindow::toolbarButtonSelectsTheView()
@@ -747,17 +747,17 @@ void TstBrowserWindow::returnOpensTheSelectedFile()
 
 void TstBrowserWindow::openerResultDecidesTheMessage_data()
 {
-    QTest::addColumn<int>("result");
+    QTest::addColumn<ShellOpener::Result>("result");
     QTest::addColumn<bool>("message");
-    QTest::newRow("no application") << int(ShellOpener::NoAssociation) << true;
-    QTest::newRow("started") << int(ShellOpener::Started) << false;
-    QTest::newRow("file not found") << int(ShellOpener::FileNotFound) << false;
-    QTest::newRow("access denied") << int(ShellOpener::AccessDenied) << false;
+    QTest::newRow("no application") << ShellOpener::NoAssociation << true;
+    QTest::newRow("started") << ShellOpener::Started << false;
+    QTest::newRow("file not found") << ShellOpener::FileNotFound << false;
+    QTest::newRow("access denied") << ShellOpener::AccessDenied << false;
 }
 
 void TstBrowserWindow::openerResultDecidesTheMessage()
 {
-    QFETCH(int, result);
+    QFETCH(ShellOpener::Result, result);
     QFETCH(bool, message);
     m_opener.result = result;
     openWindow();
