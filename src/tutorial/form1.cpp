@@ -23,9 +23,40 @@ namespace quillet {
 
 namespace {
 
+// the form's font, bold for the panel captions and the Info label
+constexpr qreal formFontSize = 9.75;
+
 QFont formFont(bool bold = false)
 {
-    return verdanaFont(9.75, bold);
+    return verdanaFont(formFontSize, bold);
+}
+
+// the client area, in twips
+constexpr int formWidth = 12915;
+constexpr int formHeight = 6705;
+
+constexpr QSize pictureSize(16, 16);
+
+// Style 7, the tree's start value: lines, plus/minus, pictures and text
+constexpr int tvwTreelinesPlusMinusPictureText = 7;
+
+// the panels of True and False show True first
+constexpr int trueButton = 0;
+constexpr int falseButton = 1;
+
+int buttonFor(bool on)
+{
+    return on ? trueButton : falseButton;
+}
+
+// the two buttons of the sub-entries' picture, in their order on the panel
+constexpr int textPictureButton = 0;
+constexpr int helpPictureButton = 1;
+
+// Tags are compared as the topic data writes them.
+bool hasTag(const TreeNode *node, const char *tag)
+{
+    return node->tagIs(QString::fromUtf8(tag));
 }
 
 // the pictures of ImageList1 and what a screen reader says for each
@@ -41,13 +72,25 @@ const ImageRow images[] = {
     { "text", "Textseite" },
 };
 
-// what the option buttons of Frame1(0) to Frame1(6) set
+// what the option buttons of Frame1(0) to Frame1(6) set; Frame1(infoPanel) comes after them
 const char *const panelSubjects[] = { "Style", "LineStyle", "LabelEdit", "SingleSel", "HideSelection",
     "HotTracking", "Symbol der Untereinträge" };
 
 struct OptionRow {
     const char *caption;
     int left, top, width, height;
+};
+
+// the Info label: each phrase after its run of spaces, which lays the label out in three lines
+struct LabelRun {
+    int spaces;
+    const char *phrase;
+};
+
+const LabelRun infoRuns[] = {
+    { 26, "TreeView Control" },
+    { 40, "Beschreibung der Funktionen" },
+    { 14, "Februar 1999" },
 };
 
 } // namespace
@@ -76,10 +119,10 @@ void Form1::createControls()
     setFont(formFont());
     // fixed single border: the client area keeps its size; the position is that of the client area,
     // not of the frame around it
-    setFixedSize(px(12915), px(6705));
-    setGeometry(twipsRect(1035, 1245, 12915, 6705));
+    setFixedSize(px(formWidth), px(formHeight));
+    setGeometry(twipsRect(1035, 1245, formWidth, formHeight));
 
-    ImageList1 = new ImageList(QSize(16, 16), this);
+    ImageList1 = new ImageList(pictureSize, this);
     ImageList1->setObjectName(QStringLiteral("ImageList1"));
     for (const ImageRow &image : images) {
         const QString key = QString::fromLatin1(image.key);
@@ -93,7 +136,7 @@ void Form1::createControls()
     TreeView1->setImageList(ImageList1);
     TreeView1->setAccessibleName(QStringLiteral("Themenbaum"));
     // start values that the panels' preselected buttons name
-    TreeView1->setTreeStyle(7);
+    TreeView1->setTreeStyle(tvwTreelinesPlusMinusPictureText);
     TreeView1->setLineStyle(TreeView::tvwTreeLines);
     TreeView1->setLabelEdit(TreeView::tvwManual);
     TreeView1->setSingleSel(true);
@@ -101,30 +144,32 @@ void Form1::createControls()
     TreeView1->setHotTracking(true);
     TreeView1->setPathSeparator(QStringLiteral("\\"));
 
-    for (int i = 0; i <= 7; ++i) {
-        auto *frame = new Frame(i == 7 ? QStringLiteral("Info") : QStringLiteral("Beipiele :"), this);
+    for (int i = 0; i <= infoPanel; ++i) {
+        auto *frame = new Frame(i == infoPanel ? QStringLiteral("Info") : QStringLiteral("Beipiele :"), this);
         Frame1.add(frame);
         frame->setGeometry(twipsRect(120, 5400, 5055, 1215));
         frame->setFont(formFont(true));
         frame->setVisible(false);
         // the seven panels share one caption: a screen reader hears the property each one sets
-        frame->setAccessibleName(i == 7
+        frame->setAccessibleName(i == infoPanel
                 ? frame->title()
                 : frame->title() + QLatin1Char(' ') + QString::fromUtf8(panelSubjects[i]));
     }
 
-    Label1 = new Label(QString(26, QLatin1Char(' ')) + QStringLiteral("TreeView Control")
-            + QString(40, QLatin1Char(' ')) + QStringLiteral("Beschreibung der Funktionen")
-            + QString(14, QLatin1Char(' ')) + QStringLiteral("Februar 1999"),
-        Frame1.item(7));
+    QString info;
+    for (const LabelRun &run : infoRuns)
+        info += QString(run.spaces, QLatin1Char(' ')) + QString::fromUtf8(run.phrase);
+    Label1 = new Label(info, Frame1.item(infoPanel));
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(twipsRect(120, 360, 4815, 855));
     Label1->setFont(formFont(true));
     // the runs of spaces lay out the lines; a screen reader reads the three phrases
     Label1->setAccessibleName(Label1->text().simplified());
 
+    // each panel's preselected button names the tree's start value; a click writes the value anew
+    using Click = void (Form1::*)(int);
     const auto makeArray = [this](OptionButtonArray *&array, const char *name, int panel,
-                               std::initializer_list<OptionRow> rows, int preselected) {
+                               std::initializer_list<OptionRow> rows, int preselected, Click click) {
         array = new OptionButtonArray(QString::fromLatin1(name), this);
         for (const OptionRow &row : rows) {
             QRadioButton *button = array->add(QString::fromUtf8(row.caption), Frame1.item(panel));
@@ -132,27 +177,31 @@ void Form1::createControls()
             button->setFont(formFont());
         }
         array->setValue(preselected);
+        connect(array, &OptionButtonArray::Click, this, click);
     };
     makeArray(Option1, "Option1", 0,
         { { "Style=0", 120, 360, 1215, 255 }, { "Style=1", 120, 720, 1215, 255 },
             { "Style=2", 1320, 360, 1215, 255 }, { "Style=3", 1320, 720, 1215, 255 },
             { "Style=4", 2520, 360, 1215, 255 }, { "Style=5", 2520, 720, 1215, 255 },
             { "Style=6", 3720, 360, 1215, 255 }, { "Style=7", 3720, 720, 1215, 255 } },
-        7);
+        TreeView1->treeStyle(), &Form1::Option1_Click);
     makeArray(Option2, "Option2", 1,
-        { { "tvwTreeLine", 240, 480, 1575, 375 }, { "tvwRootLine", 3000, 480, 1575, 375 } }, 0);
+        { { "tvwTreeLine", 240, 480, 1575, 375 }, { "tvwRootLine", 3000, 480, 1575, 375 } },
+        TreeView1->lineStyle(), &Form1::Option2_Click);
     makeArray(Option3, "Option3", 2,
-        { { "tvwAutomatic", 240, 480, 2055, 375 }, { "tvwManual", 3000, 480, 1815, 375 } }, 1);
-    makeArray(
-        Option5, "Option5", 3, { { "True", 240, 480, 1815, 375 }, { "False", 3000, 480, 1575, 375 } }, 0);
-    makeArray(
-        Option4, "Option4", 4, { { "True", 240, 480, 1815, 375 }, { "False", 2880, 480, 1815, 375 } }, 1);
-    makeArray(
-        Option6, "Option6", 5, { { "True", 240, 480, 1815, 375 }, { "False", 2880, 480, 1815, 375 } }, 0);
+        { { "tvwAutomatic", 240, 480, 2055, 375 }, { "tvwManual", 3000, 480, 1815, 375 } },
+        TreeView1->labelEdit(), &Form1::Option3_Click);
+    makeArray(Option5, "Option5", 3, { { "True", 240, 480, 1815, 375 }, { "False", 3000, 480, 1575, 375 } },
+        buttonFor(TreeView1->singleSel()), &Form1::Option5_Click);
+    makeArray(Option4, "Option4", 4, { { "True", 240, 480, 1815, 375 }, { "False", 2880, 480, 1815, 375 } },
+        buttonFor(TreeView1->hideSelection()), &Form1::Option4_Click);
+    makeArray(Option6, "Option6", 5, { { "True", 240, 480, 1815, 375 }, { "False", 2880, 480, 1815, 375 } },
+        buttonFor(TreeView1->hotTracking()), &Form1::Option6_Click);
+    // the sub-entries start with the help picture (Form_Load)
     makeArray(Option7, "Option7", 6,
         { { "Untereinträgen Symbol \"Datei\" zuordnen", 240, 360, 4575, 375 },
             { "Untereinträgen Symbol \"Hilfe\" zuordnen", 240, 720, 4575, 375 } },
-        1);
+        helpPictureButton, &Form1::Option7_Click);
 
     Text1 = new TextBox(this);
     Text1->setObjectName(QStringLiteral("Text1"));
@@ -176,13 +225,6 @@ void Form1::createControls()
     connect(TreeView1, &TreeView::Expand, this, &Form1::TreeView1_Expand);
     connect(TreeView1, &TreeView::Collapse, this, &Form1::TreeView1_Collapse);
     connect(TreeView1, &TreeView::DblClick, this, &Form1::TreeView1_DblClick);
-    connect(Option1, &OptionButtonArray::Click, this, &Form1::Option1_Click);
-    connect(Option2, &OptionButtonArray::Click, this, &Form1::Option2_Click);
-    connect(Option3, &OptionButtonArray::Click, this, &Form1::Option3_Click);
-    connect(Option4, &OptionButtonArray::Click, this, &Form1::Option4_Click);
-    connect(Option5, &OptionButtonArray::Click, this, &Form1::Option5_Click);
-    connect(Option6, &OptionButtonArray::Click, this, &Form1::Option6_Click);
-    connect(Option7, &OptionButtonArray::Click, this, &Form1::Option7_Click);
     connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
 }
 
@@ -213,7 +255,7 @@ void Form1::Form_Load()
     const int count = nodes->count();
     for (int i = 1; i <= count; ++i) {
         TreeNode *node = nodes->item(i);
-        node->setImage(node->tagIs(u"up") ? QStringLiteral("hilfe") : QStringLiteral("geschlossen"));
+        node->setImage(hasTag(node, subEntryTag) ? QStringLiteral("hilfe") : QStringLiteral("geschlossen"));
     }
     nodes->item(1)->setBold(true);
     nodes->item(1)->setExpanded(false);
@@ -229,14 +271,14 @@ void Form1::hidePanels()
 
 void Form1::TreeView1_NodeClick(TreeNode *node)
 {
-    if (node->tagIs(u"up") || node->tagIs(u"About")) {
+    if (hasTag(node, subEntryTag) || hasTag(node, aboutTag)) {
         Text1->setText(QString());
         Text1->setFontBold(false);
         hidePanels();
         const QString key = node->key();
         QString explanation;
         if (key == QLatin1String(aboutKey)) {
-            Frame1.item(7)->setVisible(true);
+            Frame1.item(infoPanel)->setVisible(true);
             Text1->setText(aboutText());
         } else {
             if (const std::optional<int> panel = topicPanel(key))
@@ -279,32 +321,32 @@ void Form1::Option3_Click(int index)
 
 void Form1::Option4_Click(int index)
 {
-    TreeView1->setHideSelection(index == 0);
+    TreeView1->setHideSelection(index == trueButton);
 }
 
 void Form1::Option5_Click(int index)
 {
-    TreeView1->setSingleSel(index == 0);
+    TreeView1->setSingleSel(index == trueButton);
 }
 
 void Form1::Option6_Click(int index)
 {
-    TreeView1->setHotTracking(index == 0);
+    TreeView1->setHotTracking(index == trueButton);
 }
 
 void Form1::Option7_Click(int index)
 {
     QString image;
-    if (index == 0)
+    if (index == textPictureButton)
         image = QStringLiteral("text");
-    else if (index == 1)
+    else if (index == helpPictureButton)
         image = QStringLiteral("hilfe");
     else
         return;
     TreeNodes *nodes = TreeView1->Nodes();
     const int count = nodes->count();
     for (int i = 1; i <= count; ++i) {
-        if (nodes->item(i)->tagIs(u"up"))
+        if (hasTag(nodes->item(i), subEntryTag))
             nodes->item(i)->setImage(image);
     }
 }

@@ -6,24 +6,24 @@
 namespace quillet {
 
 const std::array<TopicRow, 18> topicRows = { {
-    { nullptr, 0, "OBERBEGRIFF", "Das TreeView Control", headingTag },
-    { nullptr, 0, "ABOUT", "Stand der Dinge", aboutTag },
-    { "OBERBEGRIFF", 4, "THEMA01", "TreeView Eigenschaften", groupTag },
-    { "THEMA01", 4, "THEMA01_01", "Style", subEntryTag },
-    { "THEMA01", 4, "THEMA01_02", "LineStyle", subEntryTag },
-    { "THEMA01", 4, "THEMA01_03", "LabelEdit", subEntryTag },
-    { "THEMA01", 4, "THEMA01_04", "SingleSel", subEntryTag },
-    { "THEMA01", 4, "THEMA01_05", "HideSelection", subEntryTag },
-    { "THEMA01", 4, "THEMA01_06", "HotTracking", subEntryTag },
-    { "THEMA01", 4, "THEMA01_07", "Tag", subEntryTag },
-    { "OBERBEGRIFF", 4, "THEMA02", "TreeView Ereignisse", groupTag },
-    { "THEMA02", 4, "THEMA02_01", "Expand", subEntryTag },
-    { "THEMA02", 4, "THEMA02_02", "Collapse", subEntryTag },
-    { "THEMA02", 4, "THEMA02_03", "NodeClick", subEntryTag },
-    { "OBERBEGRIFF", 4, "THEMA03", "ImageList nutzen um Grafiken einzubinden", groupTag },
-    { "THEMA03", 4, "THEMA03_01", "Zusammenspiel ImageList mit TreeView", subEntryTag },
-    { "THEMA03", 4, "THEMA03_02", "TreeView Einträgen eine Grafik zuweisen", subEntryTag },
-    { "OBERBEGRIFF", 4, "THEMA04", "Bitte Doppelklicken", groupTag },
+    { nullptr, noRelationship, "OBERBEGRIFF", "Das TreeView Control", headingTag },
+    { nullptr, noRelationship, "ABOUT", "Stand der Dinge", aboutTag },
+    { "OBERBEGRIFF", tvwChild, "THEMA01", "TreeView Eigenschaften", groupTag },
+    { "THEMA01", tvwChild, "THEMA01_01", "Style", subEntryTag },
+    { "THEMA01", tvwChild, "THEMA01_02", "LineStyle", subEntryTag },
+    { "THEMA01", tvwChild, "THEMA01_03", "LabelEdit", subEntryTag },
+    { "THEMA01", tvwChild, "THEMA01_04", "SingleSel", subEntryTag },
+    { "THEMA01", tvwChild, "THEMA01_05", "HideSelection", subEntryTag },
+    { "THEMA01", tvwChild, "THEMA01_06", "HotTracking", subEntryTag },
+    { "THEMA01", tvwChild, "THEMA01_07", "Tag", subEntryTag },
+    { "OBERBEGRIFF", tvwChild, "THEMA02", "TreeView Ereignisse", groupTag },
+    { "THEMA02", tvwChild, "THEMA02_01", "Expand", subEntryTag },
+    { "THEMA02", tvwChild, "THEMA02_02", "Collapse", subEntryTag },
+    { "THEMA02", tvwChild, "THEMA02_03", "NodeClick", subEntryTag },
+    { "OBERBEGRIFF", tvwChild, "THEMA03", "ImageList nutzen um Grafiken einzubinden", groupTag },
+    { "THEMA03", tvwChild, "THEMA03_01", "Zusammenspiel ImageList mit TreeView", subEntryTag },
+    { "THEMA03", tvwChild, "THEMA03_02", "TreeView Einträgen eine Grafik zuweisen", subEntryTag },
+    { "OBERBEGRIFF", tvwChild, "THEMA04", "Bitte Doppelklicken", groupTag },
 } };
 
 namespace {
@@ -328,9 +328,6 @@ const TopicText topicTexts[] = {
     { "THEMA03_02", 6, entryPictureLines },
 };
 
-// The Info panel.
-constexpr int aboutPanel = 7;
-
 const TopicText *findTopic(QStringView key)
 {
     for (const TopicText &topic : topicTexts) {
@@ -358,8 +355,7 @@ const char *const insertionLines[] = {
     "",
     "Konstante    tvwLast",
     "",
-    "Der Knoten wird nach allen anderen Knoten auf derselben Ebene wie der in relative angegebene Knoten "
-    "eingefügt.",
+    "Der Knoten wird nach allen anderen Knoten auf derselben Ebene wie der in relative angegebene Knoten eingefügt.",
     "",
     "",
     "Konstante    tvwNext",
@@ -422,34 +418,26 @@ QString aboutText()
 std::optional<int> topicPanel(QStringView key)
 {
     if (key == QLatin1String(aboutKey))
-        return aboutPanel;
+        return infoPanel;
     const TopicText *topic = findTopic(key);
     return topic ? topic->panel : std::nullopt;
 }
 
 const std::array<InsertionPass, 4> insertionPasses = { {
-    { 1, "Neuen Eintrag definieren mit Option tvwLast.\r\n",
+    { tvwLast, "Neuen Eintrag definieren mit Option tvwLast.\r\n",
         "Neuer Eintrag wurde als letzter Eintrag eingefügt.\r\ntvwLast" },
-    { 2, "Neuen Eintrag definieren mit Option tvwNext.\r\n",
+    { tvwNext, "Neuen Eintrag definieren mit Option tvwNext.\r\n",
         "Neuer Eintrag wurde als nächster, nach dem aktuellen Eintrag eingefügt.\r\n"
         "In diesem Fall ist dies ebenfalls der Letzte.\r\ntvwNext" },
-    { 3, "Neuen Eintrag definieren mit Option tvwPrevious.\r\n",
+    { tvwPrevious, "Neuen Eintrag definieren mit Option tvwPrevious.\r\n",
         "Neuer Eintrag wurde als vorheriger, vor dem aktuellen Eintrag eingefügt.\r\ntvwPrevious" },
-    { 4, "Neuen Eintrag definieren mit Option tvwChild.\r\n",
+    { tvwChild, "Neuen Eintrag definieren mit Option tvwChild.\r\n",
         "Neuer Eintrag wurde als Untereintrag des aktuellen Eintrags eingefügt.\r\ntvwChild" },
 } };
 
 QString insertionDemoText()
 {
     return joinLines(insertionLines);
-}
-
-QStringList insertionDemoMessages()
-{
-    QStringList messages;
-    for (const InsertionPass &pass : insertionPasses)
-        messages << QString::fromUtf8(pass.firstPrompt) << QString::fromUtf8(pass.secondPrompt);
-    return messages;
 }
 
 QString renamePrompt()

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "treenode.h"
+
 #include <QString>
-#include <QStringList>
 #include <QStringView>
 
 #include <array>
@@ -13,10 +14,13 @@ namespace quillet {
 // The fixed data of the tutorial: its topic tree, the explanation texts, the panel each topic shows and
 // the texts of the insertion and rename demonstrations. All strings are UTF-8.
 
+// A top-level node has no relative, so no relationship to it either.
+inline constexpr int noRelationship = 0;
+
 // One node of the topic tree, in the order the nodes are added.
 struct TopicRow {
     const char *relativeKey; // nullptr: a top-level node
-    int relationship; // 0 without a relative, else 4 (tvwChild)
+    int relationship; // noRelationship without a relative, else tvwChild
     const char *key;
     const char *text;
     const char *tag; // "Überschrift", "Thema", "up" or "About"
@@ -40,6 +44,8 @@ QString topicText(QStringView key);
 QString aboutText();
 // The panel shown for the topic with this Key (0 to 7), or nothing when the topic shows no panel.
 std::optional<int> topicPanel(QStringView key);
+// The Info panel, the one the about entry shows; the option panels come before it, from 0.
+inline constexpr int infoPanel = 7;
 
 // Insertion demonstration: the same test node, added next to the about entry in every pass.
 inline constexpr char insertionRelativeKey[] = "ABOUT";
@@ -47,11 +53,11 @@ inline constexpr char insertionTestKey[] = "Test";
 inline constexpr char insertionTestText[] = "neuer Eintrag";
 inline constexpr char insertionTestImage[] = "hilfe";
 
-// One pass: the relationship (1 tvwLast, 2 tvwNext, 3 tvwPrevious, 4 tvwChild) and the two message-box
-// texts, complete with their line breaks: the first is shown before the insertion, the second while
-// the test node is selected.
+// One pass: the relationship (tvwLast, tvwNext, tvwPrevious, tvwChild) and the two message-box texts,
+// complete with their line breaks: the first is shown before the insertion, the second while the test
+// node is selected.
 struct InsertionPass {
-    int relationship;
+    TreeRelationship relationship;
     const char *firstPrompt;
     const char *secondPrompt;
 };
@@ -60,8 +66,6 @@ extern const std::array<InsertionPass, 4> insertionPasses;
 
 // The explanation block written before the passes.
 QString insertionDemoText();
-// The eight message-box texts in the order they are shown.
-QStringList insertionDemoMessages();
 
 // Rename demonstration: only the node with this Key may be given a new label.
 inline constexpr char renameKey[] = "THEMA04";

@@ -1,26 +1,18 @@
 // SPDX-License-Identifier: MIT
-#include "form1.h"
-
-#include "scripteddialogs.h"
 #include "textbox.h"
 #include "topicdata.h"
+#include "tutorialwindowfixture.h"
 
 #include <QTest>
 #include <QTextLayout>
-
-#include <memory>
 
 using namespace quillet;
 
 // The prose lines of the explanation texts are worded and broken by us; each one must fit the text
 // box in the font the box really uses (Verdana where it is installed, else the fallback), so that no
 // word is left alone on a line of its own. The fixed lines (code, settings) are not measured.
-class TstExplanationLines : public QObject {
+class TstExplanationLines : public QObject, public TutorialWindowFixture {
     Q_OBJECT
-
-private:
-    std::unique_ptr<ScriptedDialogs> m_dialogs;
-    std::unique_ptr<Form1> m_form;
 
 private Q_SLOTS:
     void initTestCase();
@@ -31,17 +23,13 @@ private Q_SLOTS:
 
 void TstExplanationLines::initTestCase()
 {
-    m_dialogs = std::make_unique<ScriptedDialogs>();
-    m_form = std::make_unique<Form1>(m_dialogs.get());
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    openWindow();
     qInfo("text box font: %s", qPrintable(QFontInfo(m_form->Text1->font()).family()));
 }
 
 void TstExplanationLines::cleanupTestCase()
 {
-    m_form.reset();
-    m_dialogs.reset();
+    closeWindow();
 }
 
 void TstExplanationLines::proseLinesFitTheTextBox_data()

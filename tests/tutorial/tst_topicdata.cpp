@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "insertionprompts.h"
 #include "topicdata.h"
 
 #include <QSet>
@@ -7,6 +8,9 @@
 using namespace quillet;
 
 using Samples = QMap<int, QString>; // 1-based line number -> exact line
+
+// what topicPanel() gives, in a column of ints, for a topic without a panel
+constexpr int noPanel = -1;
 
 class TstTopicData : public QObject {
     Q_OBJECT
@@ -73,12 +77,11 @@ void TstTopicData::textsHaveTheirLinesAndBreaks_data()
                                           { 7, "True    (Voreinstellung)" }, { 11, "False" },
                                           { 15, "Anmerkungen" } };
     QTest::newRow("HotTracking") << topic("THEMA01_06") << 6 << QList<int> { 3, 6 } << Samples {};
-    QTest::newRow("Tag") << topic("THEMA01_07") << 16 << QList<int> { 3, 7, 12, 14 }
-                         << Samples { { 5, "1. Fettschrift für Oberstes Thema" },
-                                { 15,
-                                    "Set nodX = TreeView1.Nodes.Add(\"THEMA01\", tvwChild, \"THEMA01_01\", "
-                                    "\"Style\")" },
-                                { 16, "nodX.Tag = \"up\"" } };
+    QTest::newRow("Tag")
+        << topic("THEMA01_07") << 16 << QList<int> { 3, 7, 12, 14 }
+        << Samples { { 5, "1. Fettschrift für Oberstes Thema" },
+               { 15, "Set nodX = TreeView1.Nodes.Add(\"THEMA01\", tvwChild, \"THEMA01_01\", \"Style\")" },
+               { 16, "nodX.Tag = \"up\"" } };
     QTest::newRow("Expand") << topic("THEMA02_01") << 22 << QList<int> { 9, 11, 14, 15, 21 }
                             << Samples { { 12, "Node.Image = \"offen\" " },
                                    { 17, "Private Sub TreeView1_Expand(ByVal Node As MSComctlLib.Node)" } };
@@ -102,6 +105,8 @@ void TstTopicData::textsHaveTheirLinesAndBreaks_data()
         << Samples { { 1, "Optionen um einen neuen Eintrag zu erstellen" },
                { 11, "\"neuer Eintrag\",       = Beschriftung des neuen Eintrags " },
                { 13, "\"hilfe\"                = Schlüsselwort für Symbol für den neuen Eintrag" },
+               { 18,
+                   "Der Knoten wird nach allen anderen Knoten auf derselben Ebene wie der in relative angegebene Knoten eingefügt." },
                { 33, "Der Knoten wird dem in relative angegebenen Knoten untergeordnet." } };
     QTest::newRow("rename") << renameDemoText() << 22 << QList<int> { 2, 8, 11, 13, 17, 19, 22 }
                             << Samples { { 1, "Durch Anwahl eines Eintrags, dessen Bezeichnung ändern." },
@@ -163,7 +168,7 @@ void TstTopicData::insertionBlockKeepsItsRunsOfSpaces()
 void TstTopicData::topicShowsItsPanel_data()
 {
     QTest::addColumn<QString>("key");
-    QTest::addColumn<int>("panel"); // -1: none
+    QTest::addColumn<int>("panel");
 
     QTest::newRow("Style") << "THEMA01_01" << 0;
     QTest::newRow("LineStyle") << "THEMA01_02" << 1;
@@ -172,15 +177,15 @@ void TstTopicData::topicShowsItsPanel_data()
     QTest::newRow("HideSelection") << "THEMA01_05" << 4;
     QTest::newRow("HotTracking") << "THEMA01_06" << 5;
     QTest::newRow("Tag") << "THEMA01_07" << 6;
-    QTest::newRow("Expand") << "THEMA02_01" << -1;
-    QTest::newRow("Collapse") << "THEMA02_02" << -1;
-    QTest::newRow("NodeClick") << "THEMA02_03" << -1;
-    QTest::newRow("image list") << "THEMA03_01" << -1;
+    QTest::newRow("Expand") << "THEMA02_01" << noPanel;
+    QTest::newRow("Collapse") << "THEMA02_02" << noPanel;
+    QTest::newRow("NodeClick") << "THEMA02_03" << noPanel;
+    QTest::newRow("image list") << "THEMA03_01" << noPanel;
     QTest::newRow("entry picture shares the Tag panel") << "THEMA03_02" << 6;
-    QTest::newRow("about") << "ABOUT" << 7;
-    QTest::newRow("root") << "OBERBEGRIFF" << -1;
-    QTest::newRow("group") << "THEMA01" << -1;
-    QTest::newRow("rename group") << "THEMA04" << -1;
+    QTest::newRow("about") << "ABOUT" << infoPanel;
+    QTest::newRow("root") << "OBERBEGRIFF" << noPanel;
+    QTest::newRow("group") << "THEMA01" << noPanel;
+    QTest::newRow("rename group") << "THEMA04" << noPanel;
 }
 
 void TstTopicData::topicShowsItsPanel()
@@ -188,7 +193,7 @@ void TstTopicData::topicShowsItsPanel()
     QFETCH(QString, key);
     QFETCH(int, panel);
 
-    QCOMPARE(topicPanel(key).value_or(-1), panel);
+    QCOMPARE(topicPanel(key).value_or(noPanel), panel);
 }
 
 void TstTopicData::aboutShowsOneLineWithoutBreak()
@@ -227,9 +232,9 @@ void TstTopicData::nodeTableIsConsistent()
         QVERIFY2(!added.contains(key), row.key);
         if (row.relativeKey) {
             QVERIFY2(added.contains(QString::fromUtf8(row.relativeKey)), row.key);
-            QCOMPARE(row.relationship, 4);
+            QCOMPARE(row.relationship, int(tvwChild));
         } else {
-            QCOMPARE(row.relationship, 0);
+            QCOMPARE(row.relationship, noRelationship);
         }
         QVERIFY2(tags.contains(QString::fromUtf8(row.tag)), row.key);
         QVERIFY(row.text && *row.text);
@@ -255,16 +260,25 @@ void TstTopicData::everySubEntryAndOnlySubEntriesHaveAText()
 
 void TstTopicData::passesNameTheirRelationshipInBothPrompts()
 {
-    const char *const names[] = { "tvwLast", "tvwNext", "tvwPrevious", "tvwChild" };
+    const struct {
+        TreeRelationship relationship;
+        const char *name;
+        int sentences; // in the second prompt
+    } passes[] = {
+        { tvwLast, "tvwLast", 1 },
+        { tvwNext, "tvwNext", 2 },
+        { tvwPrevious, "tvwPrevious", 1 },
+        { tvwChild, "tvwChild", 1 },
+    };
     const QStringList messages = insertionDemoMessages();
-    QCOMPARE(messages.size(), 8);
-    for (int i = 0; i < 4; ++i) {
-        const QString name = QString::fromLatin1(names[i]);
-        QCOMPARE(insertionPasses.at(i).relationship, i + 1);
+    QCOMPARE(messages.size(), 2 * int(std::size(passes)));
+    for (int i = 0; i < int(std::size(passes)); ++i) {
+        const QString name = QString::fromLatin1(passes[i].name);
+        QCOMPARE(insertionPasses.at(i).relationship, passes[i].relationship);
         QCOMPARE(messages.at(2 * i), QStringLiteral("Neuen Eintrag definieren mit Option %1.\r\n").arg(name));
-        // The sentence, for tvwNext a second one, then the constant's name after the last line break.
+        // The sentences, each on a line of its own, then the constant's name after the last line break.
         const QStringList parts = messages.at(2 * i + 1).split(QLatin1String("\r\n"));
-        QCOMPARE(parts.size(), i == 1 ? 3 : 2);
+        QCOMPARE(parts.size(), passes[i].sentences + 1);
         QVERIFY(parts.first().endsWith(QString::fromUtf8(" eingefügt.")));
         QCOMPARE(parts.last(), name);
     }

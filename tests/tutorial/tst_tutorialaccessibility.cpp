@@ -1,30 +1,22 @@
 // SPDX-License-Identifier: MIT
-#include "form1.h"
-
 #include "label.h"
 #include "optionbuttonarray.h"
-#include "scripteddialogs.h"
 #include "textbox.h"
-#include "treeview.h"
+#include "tutorialwindowfixture.h"
 
 #include <QAccessible>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QTest>
 
-#include <memory>
-
 using namespace quillet;
 
 // What a screen reader gets of the tutorial window, read through Qt's accessibility interfaces, the
 // ones the AT-SPI bridge passes on.
-class TstTutorialAccessibility : public QObject {
+class TstTutorialAccessibility : public QObject, public TutorialWindowFixture {
     Q_OBJECT
 
 private:
-    std::unique_ptr<ScriptedDialogs> m_dialogs;
-    std::unique_ptr<Form1> m_form;
-
     // Every interface below the window, depth first, as a screen reader walks it.
     QList<QAccessibleInterface *> walk() const;
     QAccessibleInterface *found(QObject *control) const; // the control's interface, met on the walk
@@ -43,16 +35,12 @@ private Q_SLOTS:
 
 void TstTutorialAccessibility::init()
 {
-    m_dialogs = std::make_unique<ScriptedDialogs>();
-    m_form = std::make_unique<Form1>(m_dialogs.get());
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    openWindow();
 }
 
 void TstTutorialAccessibility::cleanup()
 {
-    m_form.reset();
-    m_dialogs.reset();
+    closeWindow();
 }
 
 QList<QAccessibleInterface *> TstTutorialAccessibility::walk() const
@@ -136,9 +124,10 @@ void TstTutorialAccessibility::controlsHaveTheirNamesAndRoles()
 
 void TstTutorialAccessibility::optionButtonsAreRadioButtonsOfTheirPanel()
 {
+    // in the order of their panels, Frame1(0) to Frame1(6)
     const OptionButtonArray *arrays[] = { m_form->Option1, m_form->Option2, m_form->Option3, m_form->Option5,
         m_form->Option4, m_form->Option6, m_form->Option7 };
-    for (int panel = 0; panel <= 6; ++panel) {
+    for (int panel = 0; panel < int(std::size(arrays)); ++panel) {
         const OptionButtonArray *array = arrays[panel];
         for (int i = array->lBound(); i <= array->uBound(); ++i) {
             QRadioButton *button = array->item(i);

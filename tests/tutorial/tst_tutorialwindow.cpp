@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: MIT
-#include "form1.h"
-
 #include "imagelist.h"
+#include "insertionprompts.h"
 #include "label.h"
 #include "optionbuttonarray.h"
-#include "scripteddialogs.h"
 #include "textbox.h"
 #include "topicdata.h"
-#include "treeview.h"
+#include "tutorialwindowfixture.h"
+#include "useractions.h"
 
 #include <QGroupBox>
 #include <QPushButton>
@@ -19,21 +18,8 @@
 
 using namespace quillet;
 
-class TstTutorialWindow : public QObject {
+class TstTutorialWindow : public QObject, public TutorialWindowFixture {
     Q_OBJECT
-
-private:
-    std::unique_ptr<ScriptedDialogs> m_dialogs;
-    std::unique_ptr<Form1> m_form;
-
-    TreeNode *node(const QString &key) const { return m_form->TreeView1->Nodes()->item(key); }
-    // Clicks the node's label with the mouse, opening its ancestors first as a user would.
-    void clickNode(const QString &key);
-    void clickButton(QAbstractButton *button);
-    int visiblePanel() const; // -1 when none, -2 when more than one
-    QStringList keysInIndexOrder() const;
-    // A key pressed on whatever has the keyboard focus, as the user presses it.
-    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
 private Q_SLOTS:
     void init();
@@ -62,62 +48,13 @@ private Q_SLOTS:
 
 void TstTutorialWindow::init()
 {
-    m_dialogs = std::make_unique<ScriptedDialogs>();
-    m_form = std::make_unique<Form1>(m_dialogs.get());
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    openWindow();
     m_form->activateWindow();
 }
 
 void TstTutorialWindow::cleanup()
 {
-    m_form.reset();
-    m_dialogs.reset();
-}
-
-void TstTutorialWindow::clickNode(const QString &key)
-{
-    TreeNode *target = node(key);
-    QVERIFY(target);
-    for (TreeNode *p = target->parent(); p; p = p->parent())
-        p->setExpanded(true);
-    TreeView *tree = m_form->TreeView1;
-    tree->scrollTo(tree->Nodes()->indexOf(target));
-    const QRect rect = tree->labelRect(target);
-    QVERIFY(!rect.isEmpty());
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, rect.center());
-}
-
-void TstTutorialWindow::clickButton(QAbstractButton *button)
-{
-    QVERIFY(button->isVisible());
-    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
-}
-
-void TstTutorialWindow::press(Qt::Key key, Qt::KeyboardModifiers modifiers)
-{
-    QWidget *focus = QApplication::focusWidget();
-    QVERIFY(focus);
-    QTest::keyClick(focus, key, modifiers);
-}
-
-int TstTutorialWindow::visiblePanel() const
-{
-    int found = -1;
-    for (int i = m_form->Frame1.lBound(); i <= m_form->Frame1.uBound(); ++i) {
-        if (m_form->Frame1.item(i)->isVisible())
-            found = found == -1 ? i : -2;
-    }
-    return found;
-}
-
-QStringList TstTutorialWindow::keysInIndexOrder() const
-{
-    QStringList keys;
-    TreeNodes *nodes = m_form->TreeView1->Nodes();
-    for (int i = 1; i <= nodes->count(); ++i)
-        keys.append(nodes->item(i)->key());
-    return keys;
+    closeWindow();
 }
 
 void TstTutorialWindow::startsWithCollapsedTreeHiddenPanelsAndEmptyText()
@@ -131,11 +68,11 @@ void TstTutorialWindow::startsWithCollapsedTreeHiddenPanelsAndEmptyText()
     QCOMPARE(m_form->nodX, nodes->item(18));
     for (int i = 1; i <= 18; ++i) {
         const TreeNode *n = nodes->item(i);
-        QCOMPARE(n->image(), n->tagIs(u"up") ? QStringLiteral("hilfe") : QStringLiteral("geschlossen"));
+        QCOMPARE(n->image(), isSubEntry(n) ? QStringLiteral("hilfe") : QStringLiteral("geschlossen"));
     }
     // only the two top-level entries are visible
     QCOMPARE(nodes->rowCount(), 2);
-    QCOMPARE(visiblePanel(), -1);
+    QCOMPARE(visiblePanel(), noPanel);
     QVERIFY(m_form->Text1->text().isEmpty());
     QCOMPARE(m_form->id, qint16(0));
     QTRY_VERIFY(m_form->TreeView1->hasFocus());
@@ -187,20 +124,26 @@ void TstTutorialWindow::clickOnTopicShowsItsPanelAndText_data()
 {
     QTest::addColumn<QString>("key");
     QTest::addColumn<int>("panel");
-    QTest::addColumn<int>("lines");
-    QTest::newRow("Style") << "THEMA01_01" << 0 << 32;
-    QTest::newRow("LineStyle") << "THEMA01_02" << 1 << 14;
-    QTest::newRow("LabelEdit") << "THEMA01_03" << 2 << 15;
-    QTest::newRow("SingleSel") << "THEMA01_04" << 3 << 7;
-    QTest::newRow("HideSelection") << "THEMA01_05" << 4 << 19;
-    QTest::newRow("HotTracking") << "THEMA01_06" << 5 << 6;
-    QTest::newRow("Tag") << "THEMA01_07" << 6 << 16;
-    QTest::newRow("Expand") << "THEMA02_01" << -1 << 22;
-    QTest::newRow("Collapse") << "THEMA02_02" << -1 << 23;
-    QTest::newRow("NodeClick") << "THEMA02_03" << -1 << 20;
-    QTest::newRow("ImageList") << "THEMA03_01" << -1 << 24;
-    QTest::newRow("entry picture") << "THEMA03_02" << 6 << 32;
-    QTest::newRow("about") << "ABOUT" << 7 << 0;
+    QTest::addColumn<int>("lines"); // each ends with a line break
+    QTest::addColumn<QString>("text");
+    const auto topic = [](const char *name, const char *key, int panel, int lines) {
+        QTest::newRow(name) << QString::fromLatin1(key) << panel << lines
+                            << topicText(QString::fromLatin1(key));
+    };
+    topic("Style", "THEMA01_01", 0, 32);
+    topic("LineStyle", "THEMA01_02", 1, 14);
+    topic("LabelEdit", "THEMA01_03", 2, 15);
+    topic("SingleSel", "THEMA01_04", 3, 7);
+    topic("HideSelection", "THEMA01_05", 4, 19);
+    topic("HotTracking", "THEMA01_06", 5, 6);
+    topic("Tag", "THEMA01_07", 6, 16);
+    topic("Expand", "THEMA02_01", noPanel, 22);
+    topic("Collapse", "THEMA02_02", noPanel, 23);
+    topic("NodeClick", "THEMA02_03", noPanel, 20);
+    topic("ImageList", "THEMA03_01", noPanel, 24);
+    topic("entry picture", "THEMA03_02", 6, 32);
+    // the about line alone, without a line break
+    QTest::newRow("about") << "ABOUT" << infoPanel << 0 << QString::fromUtf8("Brisolt für Ostelion");
 }
 
 void TstTutorialWindow::clickOnTopicShowsItsPanelAndText()
@@ -208,6 +151,7 @@ void TstTutorialWindow::clickOnTopicShowsItsPanelAndText()
     QFETCH(QString, key);
     QFETCH(int, panel);
     QFETCH(int, lines);
+    QFETCH(QString, text);
 
     // a panel from an earlier click must go
     clickNode(QStringLiteral("THEMA01_06"));
@@ -215,14 +159,10 @@ void TstTutorialWindow::clickOnTopicShowsItsPanelAndText()
 
     clickNode(key);
     QCOMPARE(visiblePanel(), panel);
-    const QString text = m_form->Text1->text();
-    if (key == u"ABOUT") {
-        QCOMPARE(text, QStringLiteral("Brisolt für Ostelion"));
-    } else {
-        QCOMPARE(text.count(QLatin1String("\r\n")), lines);
-        QVERIFY(text.endsWith(QLatin1String("\r\n")));
-        QCOMPARE(text, topicText(key));
-    }
+    const QString shown = m_form->Text1->text();
+    QCOMPARE(shown.count(QLatin1String("\r\n")), lines);
+    QCOMPARE(shown.endsWith(QLatin1String("\r\n")), lines > 0);
+    QCOMPARE(shown, text);
     QVERIFY(!m_form->Text1->fontBold());
     QCOMPARE(int(m_form->id), node(key)->index());
 }
@@ -236,13 +176,13 @@ void TstTutorialWindow::clickOnHeadingClearsTextAndHidesPanels()
     QCOMPARE(int(m_form->id), 4);
 
     clickNode(QStringLiteral("THEMA01"));
-    QCOMPARE(visiblePanel(), -1);
+    QCOMPARE(visiblePanel(), noPanel);
     QVERIFY(m_form->Text1->text().isEmpty());
     QCOMPARE(int(m_form->id), 3);
 
     clickNode(QStringLiteral("ABOUT"));
     clickNode(QStringLiteral("OBERBEGRIFF"));
-    QCOMPARE(visiblePanel(), -1);
+    QCOMPARE(visiblePanel(), noPanel);
     QVERIFY(m_form->Text1->text().isEmpty());
     QCOMPARE(int(m_form->id), 1);
 
@@ -264,30 +204,36 @@ void TstTutorialWindow::optionWritesSetting_data()
     QTest::addColumn<QString>("topic");
     QTest::addColumn<QString>("button");
     QTest::addColumn<QByteArray>("property");
+    QTest::addColumn<QVariant>("before"); // another value, so that the click has something to change
     QTest::addColumn<QVariant>("expected");
     for (int i = 0; i <= 7; ++i)
         QTest::addRow("Style=%d", i) << "THEMA01_01" << QStringLiteral("Option1(%1)").arg(i)
-                                     << QByteArray("Style") << QVariant(i);
-    QTest::newRow("tvwTreeLine") << "THEMA01_02"
-                                 << "Option2(0)" << QByteArray("LineStyle") << QVariant(0);
-    QTest::newRow("tvwRootLine") << "THEMA01_02"
-                                 << "Option2(1)" << QByteArray("LineStyle") << QVariant(1);
-    QTest::newRow("tvwAutomatic") << "THEMA01_03"
-                                  << "Option3(0)" << QByteArray("LabelEdit") << QVariant(0);
-    QTest::newRow("tvwManual") << "THEMA01_03"
-                               << "Option3(1)" << QByteArray("LabelEdit") << QVariant(1);
-    QTest::newRow("SingleSel True") << "THEMA01_04"
-                                    << "Option5(0)" << QByteArray("SingleSel") << QVariant(true);
-    QTest::newRow("SingleSel False") << "THEMA01_04"
-                                     << "Option5(1)" << QByteArray("SingleSel") << QVariant(false);
-    QTest::newRow("HideSelection True") << "THEMA01_05"
-                                        << "Option4(0)" << QByteArray("HideSelection") << QVariant(true);
-    QTest::newRow("HideSelection False") << "THEMA01_05"
-                                         << "Option4(1)" << QByteArray("HideSelection") << QVariant(false);
-    QTest::newRow("HotTracking True") << "THEMA01_06"
-                                      << "Option6(0)" << QByteArray("HotTracking") << QVariant(true);
-    QTest::newRow("HotTracking False") << "THEMA01_06"
-                                       << "Option6(1)" << QByteArray("HotTracking") << QVariant(false);
+                                     << QByteArray("Style") << QVariant(i == 0 ? 1 : 0) << QVariant(i);
+    // the panels of two buttons: each button writes its value over the other one's
+    const struct {
+        const char *topic;
+        const char *array;
+        const char *property;
+        const char *rows[2];
+        QVariant values[2];
+    } panels[] = {
+        { "THEMA01_02", "Option2", "LineStyle", { "tvwTreeLine", "tvwRootLine" },
+            { int(TreeView::tvwTreeLines), int(TreeView::tvwRootLines) } },
+        { "THEMA01_03", "Option3", "LabelEdit", { "tvwAutomatic", "tvwManual" },
+            { int(TreeView::tvwAutomatic), int(TreeView::tvwManual) } },
+        { "THEMA01_04", "Option5", "SingleSel", { "SingleSel True", "SingleSel False" }, { true, false } },
+        { "THEMA01_05", "Option4", "HideSelection", { "HideSelection True", "HideSelection False" },
+            { true, false } },
+        { "THEMA01_06", "Option6", "HotTracking", { "HotTracking True", "HotTracking False" },
+            { true, false } },
+    };
+    for (const auto &panel : panels) {
+        for (int i = 0; i < 2; ++i)
+            QTest::newRow(panel.rows[i])
+                << QString::fromLatin1(panel.topic)
+                << QStringLiteral("%1(%2)").arg(QLatin1String(panel.array)).arg(i)
+                << QByteArray(panel.property) << panel.values[1 - i] << panel.values[i];
+    }
 }
 
 void TstTutorialWindow::optionWritesSetting()
@@ -295,14 +241,12 @@ void TstTutorialWindow::optionWritesSetting()
     QFETCH(QString, topic);
     QFETCH(QString, button);
     QFETCH(QByteArray, property);
+    QFETCH(QVariant, before);
     QFETCH(QVariant, expected);
 
     TreeView *tree = m_form->TreeView1;
-    // start from the opposite value, so that the click has something to change
-    if (expected.typeId() == QMetaType::Bool)
-        tree->setProperty(property, !expected.toBool());
-    else
-        tree->setProperty(property, expected.toInt() == 0 ? 1 : 0);
+    tree->setProperty(property, before);
+    QCOMPARE(tree->property(property), before);
 
     clickNode(topic);
     auto *radio = m_form->findChild<QRadioButton *>(button);
@@ -325,7 +269,7 @@ void TstTutorialWindow::panelShownAgainShowsTheButtonLastChosen()
     clickButton(m_form->Option1->item(3));
     QCOMPARE(m_form->TreeView1->treeStyle(), 3);
     clickNode(QStringLiteral("THEMA02_02"));
-    QCOMPARE(visiblePanel(), -1);
+    QCOMPARE(visiblePanel(), noPanel);
     clickNode(QStringLiteral("THEMA01_01"));
     QCOMPARE(visiblePanel(), 0);
     QCOMPARE(m_form->Option1->value(), 3);
@@ -342,7 +286,7 @@ void TstTutorialWindow::subEntryPictureTouchesExactlyTheSubEntries()
     int text = 0;
     for (int i = 1; i <= nodes->count(); ++i) {
         const TreeNode *n = nodes->item(i);
-        if (n->tagIs(u"up")) {
+        if (isSubEntry(n)) {
             QCOMPARE(n->image(), QStringLiteral("text"));
             ++text;
         } else {
@@ -355,7 +299,7 @@ void TstTutorialWindow::subEntryPictureTouchesExactlyTheSubEntries()
     QVERIFY(m_form->Option7->item(0)->isChecked());
     clickButton(m_form->Option7->item(1));
     for (int i = 1; i <= nodes->count(); ++i) {
-        if (nodes->item(i)->tagIs(u"up"))
+        if (isSubEntry(nodes->item(i)))
             QCOMPARE(nodes->item(i)->image(), QStringLiteral("hilfe"));
     }
 }
@@ -375,9 +319,7 @@ void TstTutorialWindow::doubleClickOnCollapsedGroupLeavesItOpen()
     TreeNode *root = node(QStringLiteral("OBERBEGRIFF"));
     QVERIFY(!root->isExpanded());
     QSignalSpy dblClicks(tree, &TreeView::DblClick);
-    const QPoint at = tree->labelRect(root).center();
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
+    doubleClick(tree->viewport(), tree->labelRect(root).center());
     QCOMPARE(dblClicks.count(), 1);
     QVERIFY(root->isExpanded());
     QCOMPARE(root->image(), QStringLiteral("offen"));
@@ -398,6 +340,9 @@ void TstTutorialWindow::insertionDemoShowsEachPlaceAndRestoresTheTree()
     };
     const QList<Place> places
         = { { QString(), 2 }, { QString(), 2 }, { QString(), 1 }, { QStringLiteral("ABOUT"), 0 } };
+    // two boxes a pass; the test node comes after every topic
+    const int boxesPerRun = 2 * int(insertionPasses.size());
+    const int testIndex = int(topicRows.size()) + 1;
     QStringList failures;
     m_dialogs->whileOpen = [&](int number, const ScriptedDialogs::Call &call) {
         if (call.buttons != 0 || !call.title.isEmpty())
@@ -405,7 +350,7 @@ void TstTutorialWindow::insertionDemoShowsEachPlaceAndRestoresTheTree()
                             .arg(number)
                             .arg(call.buttons)
                             .arg(call.title);
-        const int pass = (number % 8) / 2;
+        const int pass = (number % boxesPerRun) / 2;
         TreeNode *test = nodes->item(QStringLiteral("Test"));
         if (number % 2 == 0) {
             if (test)
@@ -420,9 +365,9 @@ void TstTutorialWindow::insertionDemoShowsEachPlaceAndRestoresTheTree()
         const QString parentKey = test->parent() ? test->parent()->key() : QString();
         if (parentKey != places[pass].parent || index.row() != places[pass].row)
             failures << QStringLiteral("pass %1 at %2/%3").arg(pass).arg(parentKey).arg(index.row());
-        if (!test->isSelected() || test->index() != 19 || test->text() != u"neuer Eintrag"
+        if (!test->isSelected() || test->index() != testIndex || test->text() != u"neuer Eintrag"
             || test->image() != u"hilfe")
-            failures << QStringLiteral("pass %1: test node not selected at 19").arg(pass);
+            failures << QStringLiteral("pass %1: test node not selected at %2").arg(pass).arg(testIndex);
         if (!m_form->TreeView1->visualRect(index).isValid())
             failures << QStringLiteral("pass %1: test node not visible").arg(pass);
     };
@@ -430,7 +375,7 @@ void TstTutorialWindow::insertionDemoShowsEachPlaceAndRestoresTheTree()
     for (int run = 0; run < 2; ++run) {
         QTest::mouseClick(m_form->Command1, Qt::LeftButton);
         QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
-        QCOMPARE(m_dialogs->messagePrompts().mid(run * 8), insertionDemoMessages());
+        QCOMPARE(m_dialogs->messagePrompts().mid(run * boxesPerRun), insertionDemoMessages());
         QCOMPARE(keysInIndexOrder(), keysBefore);
         QCOMPARE(nodes->count(), 18);
         QCOMPARE(about->children(), 0);
@@ -475,7 +420,7 @@ void TstTutorialWindow::renameDemo()
     TreeView *tree = m_form->TreeView1;
     // the handler goes by the node last clicked, not by the place of the double-click
     const QPoint empty(tree->viewport()->width() - 5, tree->viewport()->height() - 5);
-    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, empty);
+    doubleClick(tree->viewport(), empty);
 
     QCOMPARE(node(QStringLiteral("THEMA04"))->text(), expectedLabel);
     QCOMPARE(node(QStringLiteral("THEMA04"))->key(), QStringLiteral("THEMA04"));
@@ -493,11 +438,11 @@ void TstTutorialWindow::renameDemo()
     QCOMPARE(call.defaultAnswer, QStringLiteral("Bitte Doppelklicken"));
     QCOMPARE(m_form->Text1->text(), renameDemoText());
     QCOMPARE(m_form->Text1->text().count(QLatin1String("\r\n")), 22);
-    QCOMPARE(visiblePanel(), -1);
+    QCOMPARE(visiblePanel(), noPanel);
 
     // the next rename offers the current label
     m_dialogs->answers = { QString() };
-    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, empty);
+    doubleClick(tree->viewport(), empty);
     QCOMPARE(m_dialogs->calls.size(), 2);
     QCOMPARE(m_dialogs->calls.last().defaultAnswer, expectedLabel);
 }
@@ -505,7 +450,7 @@ void TstTutorialWindow::renameDemo()
 void TstTutorialWindow::renameDemoBeforeAnyClickDoesNothing()
 {
     TreeView *tree = m_form->TreeView1;
-    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, QPoint(tree->viewport()->width() - 5, 5));
+    doubleClick(tree->viewport(), QPoint(tree->viewport()->width() - 5, 5));
     QVERIFY(m_dialogs->calls.isEmpty());
     QVERIFY(m_form->Text1->text().isEmpty());
     QCOMPARE(m_form->id, qint16(0));
@@ -615,7 +560,7 @@ void TstTutorialWindow::everyFunctionByKeyboardAlone()
     QCOMPARE(m_dialogs->calls.last().kind, ScriptedDialogs::Call::Input);
     QCOMPARE(node(QStringLiteral("THEMA04"))->text(), QStringLiteral("Neues Thema"));
     QCOMPARE(m_form->Text1->text(), renameDemoText());
-    QCOMPARE(visiblePanel(), -1);
+    QCOMPARE(visiblePanel(), noPanel);
 }
 
 QTEST_MAIN(TstTutorialWindow)
