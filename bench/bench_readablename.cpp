@@ -11,11 +11,14 @@
 
 namespace {
 
+// each figure is the median of this many runs
+constexpr int runs = 9;
+
 template <typename Names, typename Label> void measure(const char *what, const Names &names, Label label)
 {
     QList<double> times;
     qsizetype total = 0;
-    for (int run = 0; run < 9; ++run) {
+    for (int run = 0; run < runs; ++run) {
         QElapsedTimer timer;
         timer.start();
         for (const auto &name : names)
@@ -23,7 +26,8 @@ template <typename Names, typename Label> void measure(const char *what, const N
         times.append(timer.nsecsElapsed() / 1e6);
     }
     std::sort(times.begin(), times.end());
-    std::printf("  %-44s %7.2f ms (median of 9; %lld chars)\n", what, times.at(4), qlonglong(total / 9));
+    std::printf("  %-44s %7.2f ms (median of %d; %lld chars)\n", what, times.at(runs / 2), runs,
+        qlonglong(total / runs));
 }
 
 } // namespace
