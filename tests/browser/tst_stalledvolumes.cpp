@@ -57,12 +57,8 @@ void TstStalledVolumes::windowOpensWhileAnotherVolumeNeverAnswers()
     drives.bound = 1h; // a window that waited for the stalled volume would not open within the test
     drives.list = { drive(m_drive->path()), drive("/stalled/network") };
     drives.stall("/stalled/network");
-    ScriptedDialogs dialogs;
-    Form1::Services services;
-    services.drives = &drives;
-    services.dialogs = &dialogs;
 
-    Form1 form(services);
+    Form1 form(Form1::Services { nullptr, &drives, &m_dialogs, nullptr });
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QCOMPARE(form.Drive1->driveRoot(), m_drive->path());
@@ -86,12 +82,8 @@ void TstStalledVolumes::startsOnTheDriveOfItsDirectoryByTheMountPointsBytes()
     StallingDriveSource drives;
     drives.list = { drive(m_drive->pathOf("caf\xe8")), drive(mine) };
     drives.unasked = { m_drive->pathOf("caf\xe8") };
-    ScriptedDialogs dialogs;
-    Form1::Services services;
-    services.drives = &drives;
-    services.dialogs = &dialogs;
 
-    Form1 form(services);
+    Form1 form(Form1::Services { nullptr, &drives, &m_dialogs, nullptr });
     QCOMPARE(form.Drive1->driveRoot(), mine);
     QCOMPARE(form.Drive1->currentText(), readableLabelOfBytes(mine));
     QVERIFY(form.Drive1->currentText().endsWith(u"/caf\\xE9"_qs));
@@ -107,7 +99,6 @@ void TstStalledVolumes::stalledOpenCostsTheBoundAndReportsNothing()
     StallingDriveSource drives;
     drives.list = { drive(m_drive->path()) };
     drives.unasked = { m_drive->path() };
-    ScriptedDialogs dialogs;
     const std::shared_ptr<Gate> gate = Gate::make();
     auto calls = std::make_shared<std::atomic<int>>(0);
     auto startedLate = std::make_shared<std::atomic<bool>>(false);
@@ -122,11 +113,7 @@ void TstStalledVolumes::stalledOpenCostsTheBoundAndReportsNothing()
             return int(ShellOpener::NoAssociation);
         },
         1s); // the first open costs the whole bound; the second has as long to answer
-    Form1::Services services;
-    services.drives = &drives;
-    services.dialogs = &dialogs;
-    services.opener = &opener;
-    auto form = std::make_unique<Form1>(services);
+    auto form = std::make_unique<Form1>(Form1::Services { nullptr, &drives, &m_dialogs, &opener });
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     form->activateWindow();
@@ -136,12 +123,13 @@ void TstStalledVolumes::stalledOpenCostsTheBoundAndReportsNothing()
     doubleClickItem(*form, item);
     QCOMPARE(calls->load(), 1);
     // a failure that is not "no application": nothing is shown
-    QCOMPARE(dialogs.calls.size(), 0);
+    QCOMPARE(m_dialogs.calls.size(), 0);
 
     // the window goes on: the next double-click opens again and gets its answer
     doubleClickItem(*form, item);
     QCOMPARE(calls->load(), 2);
-    QCOMPARE(dialogs.messagePrompts(), QStringList { u"Mit dieser Datei ist keine Anwendung verknüpft."_qs });
+    QCOMPARE(
+        m_dialogs.messagePrompts(), QStringList { u"Mit dieser Datei ist keine Anwendung verknüpft."_qs });
 
     // the stalled open comes back after the window is gone and touches nothing of it
     form.reset();
