@@ -838,28 +838,29 @@ void TstBrowserWindow::stalledCallFailsAndTheRestFailAtOnce()
     QFETCH(HeldFileSystem::Call, call);
     QFETCH(QByteArray, heldPath);
 
+    // an entry of Programme as the window labels it, with the directories or with the files
+    PosixFileSystem real;
+    const auto classify = [&](const DirEntry &e, QStringList &dirs, QStringList &files) {
+        const bool isDir = *real.attributes(onDrive("Programme/" + e.name)) & attrDirectory;
+        (isDir ? dirs : files)
+            .append(isDir ? QString::fromUtf8(e.name).toUpper() : QString::fromUtf8(e.name).toLower());
+    };
+
     // what the enumeration returns before b.txt: only that much is classified
     QStringList dirsBefore, filesBefore;
-    PosixFileSystem real;
-    for (std::optional<DirEntry> e = real.first(onDrive("Programme"), 22); e && !e->isEnd();
-         e = real.next()) {
+    for (std::optional<DirEntry> e = real.first(onDrive("Programme"), DirectoryScan::attributeMask);
+         e && !e->isEnd(); e = real.next()) {
         if (e->name == "b.txt")
             break;
-        if (e->name == "." || e->name == "..")
-            continue;
-        const bool isDir = *real.attributes(onDrive("Programme/" + e->name)) & attrDirectory;
-        (isDir ? dirsBefore : filesBefore)
-            .append(isDir ? QString::fromUtf8(e->name).toUpper() : QString::fromUtf8(e->name).toLower());
+        if (e->name != "." && e->name != "..")
+            classify(*e, dirsBefore, filesBefore);
     }
 
     // a held next() comes right after the first entry: only that one is classified
     QStringList firstDirs, firstFiles;
-    if (std::optional<DirEntry> e = real.first(onDrive("Programme"), 22);
-        e && !e->isEnd() && e->name != "." && e->name != "..") {
-        const bool isDir = *real.attributes(onDrive("Programme/" + e->name)) & attrDirectory;
-        (isDir ? firstDirs : firstFiles)
-            .append(isDir ? QString::fromUtf8(e->name).toUpper() : QString::fromUtf8(e->name).toLower());
-    }
+    if (std::optional<DirEntry> e = real.first(onDrive("Programme"), DirectoryScan::attributeMask);
+        e && !e->isEnd() && e->name != "." && e->name != "..")
+        classify(*e, firstDirs, firstFiles);
 
     HeldFileSystem fs;
     // short enough for a test, long enough that no call that is not held reaches it
@@ -1136,7 +1137,8 @@ void TstBrowserWindow::rootPastBothCountLimitsEndsTheReadEarly()
     PosixFileSystem real;
     QByteArrayList dirs, files;
     int entries = 0;
-    for (std::optional<DirEntry> e = real.first(big.path(), 22); e && !e->isEnd(); e = real.next()) {
+    for (std::optional<DirEntry> e = real.first(big.path(), DirectoryScan::attributeMask); e && !e->isEnd();
+         e = real.next()) {
         ++entries;
         if (e->name == "." || e->name == "..")
             continue;
