@@ -5,7 +5,9 @@
 
 namespace quillet {
 
-const std::array<TopicRow, 18> topicRows = { {
+namespace {
+
+const TopicRow topicTable[] = {
     { nullptr, noRelationship, "OBERBEGRIFF", "Das TreeView Control", headingTag },
     { nullptr, noRelationship, "ABOUT", "Stand der Dinge", aboutTag },
     { "OBERBEGRIFF", tvwChild, "THEMA01", "TreeView Eigenschaften", groupTag },
@@ -24,9 +26,7 @@ const std::array<TopicRow, 18> topicRows = { {
     { "THEMA03", tvwChild, "THEMA03_01", "Zusammenspiel ImageList mit TreeView", subEntryTag },
     { "THEMA03", tvwChild, "THEMA03_02", "TreeView Einträgen eine Grafik zuweisen", subEntryTag },
     { "OBERBEGRIFF", tvwChild, "THEMA04", "Bitte Doppelklicken", groupTag },
-} };
-
-namespace {
+};
 
 using Lines = std::span<const char *const>;
 
@@ -400,7 +400,22 @@ const char *const renameLines[] = {
     "",
 };
 
+const InsertionPass insertionTable[] = {
+    { tvwLast, "Neuen Eintrag definieren mit Option tvwLast.\r\n",
+        "Neuer Eintrag wurde als letzter Eintrag eingefügt.\r\ntvwLast" },
+    { tvwNext, "Neuen Eintrag definieren mit Option tvwNext.\r\n",
+        "Neuer Eintrag wurde als nächster, nach dem aktuellen Eintrag eingefügt.\r\n"
+        "In diesem Fall ist dies ebenfalls der Letzte.\r\ntvwNext" },
+    { tvwPrevious, "Neuen Eintrag definieren mit Option tvwPrevious.\r\n",
+        "Neuer Eintrag wurde als vorheriger, vor dem aktuellen Eintrag eingefügt.\r\ntvwPrevious" },
+    { tvwChild, "Neuen Eintrag definieren mit Option tvwChild.\r\n",
+        "Neuer Eintrag wurde als Untereintrag des aktuellen Eintrags eingefügt.\r\ntvwChild" },
+};
+
 } // namespace
+
+const std::span<const TopicRow> topicRows = topicTable;
+const std::span<const InsertionPass> insertionPasses = insertionTable;
 
 QString topicText(QStringView key)
 {
@@ -422,18 +437,6 @@ std::optional<int> topicPanel(QStringView key)
     const TopicText *topic = findTopic(key);
     return topic ? topic->panel : std::nullopt;
 }
-
-const std::array<InsertionPass, 4> insertionPasses = { {
-    { tvwLast, "Neuen Eintrag definieren mit Option tvwLast.\r\n",
-        "Neuer Eintrag wurde als letzter Eintrag eingefügt.\r\ntvwLast" },
-    { tvwNext, "Neuen Eintrag definieren mit Option tvwNext.\r\n",
-        "Neuer Eintrag wurde als nächster, nach dem aktuellen Eintrag eingefügt.\r\n"
-        "In diesem Fall ist dies ebenfalls der Letzte.\r\ntvwNext" },
-    { tvwPrevious, "Neuen Eintrag definieren mit Option tvwPrevious.\r\n",
-        "Neuer Eintrag wurde als vorheriger, vor dem aktuellen Eintrag eingefügt.\r\ntvwPrevious" },
-    { tvwChild, "Neuen Eintrag definieren mit Option tvwChild.\r\n",
-        "Neuer Eintrag wurde als Untereintrag des aktuellen Eintrags eingefügt.\r\ntvwChild" },
-} };
 
 QString insertionDemoText()
 {

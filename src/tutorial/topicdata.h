@@ -6,8 +6,8 @@
 #include <QString>
 #include <QStringView>
 
-#include <array>
 #include <optional>
+#include <span>
 
 namespace quillet {
 
@@ -26,7 +26,7 @@ struct TopicRow {
     const char *tag; // "Überschrift", "Thema", "up" or "About"
 };
 
-extern const std::array<TopicRow, 18> topicRows;
+extern const std::span<const TopicRow> topicRows;
 
 // The Tags of the tree, as they are compared.
 inline constexpr char headingTag[] = "Überschrift";
@@ -62,7 +62,7 @@ struct InsertionPass {
     const char *secondPrompt;
 };
 
-extern const std::array<InsertionPass, 4> insertionPasses;
+extern const std::span<const InsertionPass> insertionPasses;
 
 // The explanation block written before the passes.
 QString insertionDemoText();

@@ -274,7 +274,7 @@ void TstTopicData::passesNameTheirRelationshipInBothPrompts()
     QCOMPARE(messages.size(), 2 * int(std::size(passes)));
     for (int i = 0; i < int(std::size(passes)); ++i) {
         const QString name = QString::fromLatin1(passes[i].name);
-        QCOMPARE(insertionPasses.at(i).relationship, passes[i].relationship);
+        QCOMPARE(insertionPasses[i].relationship, passes[i].relationship);
         QCOMPARE(messages.at(2 * i), QStringLiteral("Neuen Eintrag definieren mit Option %1.\r\n").arg(name));
         // The sentences, each on a line of its own, then the constant's name after the last line break.
         const QStringList parts = messages.at(2 * i + 1).split(QLatin1String("\r\n"));
