@@ -3,6 +3,22 @@
 
 #include <QEvent>
 
+namespace {
+
+// The text as the box shows it: "\r\n" is one line break on screen, a lone "\r" or "\n" one as well;
+// every line of an explanation ends with a break, and the last one opens no empty line of its own.
+QString shownText(const QString &text)
+{
+    QString shown = text;
+    shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    if (shown.endsWith(QLatin1Char('\n')))
+        shown.chop(1);
+    return shown;
+}
+
+} // namespace
+
 TextBox::TextBox(QWidget *parent)
     : QPlainTextEdit(parent)
 {
@@ -17,16 +33,14 @@ TextBox::TextBox(QWidget *parent)
 
 void TextBox::setText(const QString &text)
 {
-    if (text == m_text && !document()->isEmpty())
+    const QString shown = shownText(text);
+    // the same text is no change, unless the document was written to behind the box's back (there a
+    // line break is a paragraph separator); a text that shows nothing is no exception
+    QString inDocument = shown;
+    inDocument.replace(QLatin1Char('\n'), QChar::ParagraphSeparator);
+    if (text == m_text && document()->toRawText() == inDocument)
         return;
     m_text = text;
-    // "\r\n" is one line break on screen; a lone "\r" or "\n" counts as one as well
-    QString shown = text;
-    shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    // every line of an explanation ends with a break; the last one opens no empty line of its own
-    if (shown.endsWith(QLatin1Char('\n')))
-        shown.chop(1);
     setPlainText(shown);
     Q_EMIT textChanged(m_text);
 }

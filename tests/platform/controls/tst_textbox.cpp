@@ -3,8 +3,10 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
 
-// FontBold is the bold of the box's font, whichever way the font came to be bold or plain.
+// Text keeps the string as it was set and shows each of its line breaks once; FontBold is the bold of
+// the box's font, whichever way the font came to be bold or plain.
 class TstTextBox : public QObject {
     Q_OBJECT
 
@@ -19,11 +21,52 @@ public:
     Q_ENUM(Step)
 
 private Q_SLOTS:
+    void lineBreaksShowOnceAndTextStaysAsSet_data();
+    void lineBreaksShowOnceAndTextStaysAsSet();
     void fontBoldFollowsTheFont_data();
     void fontBoldFollowsTheFont();
 };
 
 using Steps = QList<TstTextBox::Step>;
+
+void TstTextBox::lineBreaksShowOnceAndTextStaysAsSet_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("lines"); // as shown
+    QTest::newRow("every line ends with CR LF") << "Zeile 1\r\nZeile 2\r\n"
+                                                << QStringList { "Zeile 1", "Zeile 2" };
+    QTest::newRow("an empty line is a break alone") << "oben\r\n\r\nunten\r\n"
+                                                    << QStringList { "oben", "", "unten" };
+    QTest::newRow("a break alone") << "\r\n" << QStringList { "" };
+    QTest::newRow("two breaks alone") << "\r\n\r\n" << QStringList { "", "" };
+    QTest::newRow("the last line without a break") << "eins\r\nzwei" << QStringList { "eins", "zwei" };
+    QTest::newRow("a lone CR") << "eins\rzwei" << QStringList { "eins", "zwei" };
+    QTest::newRow("a lone LF") << "eins\nzwei\n" << QStringList { "eins", "zwei" };
+    QTest::newRow("LF CR is two breaks") << "eins\n\rzwei" << QStringList { "eins", "", "zwei" };
+}
+
+void TstTextBox::lineBreaksShowOnceAndTextStaysAsSet()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, lines);
+    TextBox box;
+    QSignalSpy changed(&box, &TextBox::textChanged);
+    box.setProperty("Text", text);
+    QCOMPARE(box.property("Text").toString(), text);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.at(0).at(0).toString(), text);
+    QCOMPARE(box.document()->blockCount(), lines.size());
+    for (int i = 0; i < lines.size(); ++i)
+        QCOMPARE(box.document()->findBlockByNumber(i).text(), lines.at(i));
+    // no carriage return is left over to be drawn as a box of its own
+    QVERIFY(!box.document()->toRawText().contains(u'\r'));
+    // the same text again is no change, unless the document was written to behind the box's back
+    box.setText(text);
+    QCOMPARE(changed.count(), 1);
+    box.setPlainText(QStringLiteral("fremd"));
+    box.setText(text);
+    QCOMPARE(box.document()->findBlockByNumber(0).text(), lines.first());
+}
 
 void TstTextBox::fontBoldFollowsTheFont_data()
 {
