@@ -1,20 +1,20 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "posixfilesystem.h"
+#include "faultyfilesystem.h"
 
-// A directory shown as if it were mounted at "/": every path is taken below base.
-class RootedFileSystem : public FileSystem {
+// A directory shown as if it were mounted at "/": every path is taken below base (with
+// FaultyFileSystem's faults and records, which go by the paths as shown).
+class RootedFileSystem : public FaultyFileSystem {
 public:
-    explicit RootedFileSystem(const QByteArray &base);
+    explicit RootedFileSystem(const QByteArray &base)
+        : m_base(base)
+    {
+    }
 
-    std::optional<DirEntry> first(const QByteArray &dirPath, int mask) override;
-    std::optional<DirEntry> next() override;
-    std::optional<int> attributes(const QByteArray &path, EntryType hint = EntryType::Unknown) override;
-    std::optional<QDateTime> fileDateTime(const QByteArray &path) override;
-    std::optional<qint64> fileLength(const QByteArray &path) override;
+protected:
+    QByteArray realPath(const QByteArray &path) const override { return m_base + path; }
 
 private:
     QByteArray m_base;
-    PosixFileSystem m_real;
 };

@@ -12,10 +12,11 @@ public:
     // Called before each directory is opened, on the thread that reads it.
     std::function<void()> onFirst;
 
-    std::optional<DirEntry> first(const QByteArray &dirPath, int mask) override
+protected:
+    void arrive(Call call, const QByteArray &path) override
     {
-        if (onFirst)
+        FaultyFileSystem::arrive(call, path);
+        if (call == Call::First && onFirst)
             onFirst();
-        return FaultyFileSystem::first(dirPath, mask);
     }
 };
