@@ -80,11 +80,12 @@ protected:
         QVERIFY2(!rect.isEmpty(), qPrintable(key));
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, rect.center());
     }
-    // Clicks the button on its caption's left end, where the mark of an option button is.
+    // Clicks the button where the mark of an option button is, left of its caption.
     static void clickButton(QAbstractButton *button)
     {
+        constexpr int markX = 8;
         QVERIFY(button->isVisible());
-        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(markX, button->height() / 2));
     }
     // A key pressed on whatever has the keyboard focus, as the user presses it.
     static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
