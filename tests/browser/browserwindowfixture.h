@@ -111,6 +111,8 @@ protected:
         m_drive.reset();
         m_fs.onFirst = nullptr;
         m_fs.failFirst = false;
+        m_fs.failNextCall = 0;
+        m_fs.failNextFrom = 0;
         m_fs.failAttributesOf.clear();
         m_fs.failDateTimeOf.clear();
         m_fs.failLengthOf.clear();
