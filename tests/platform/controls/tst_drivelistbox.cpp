@@ -26,6 +26,8 @@ private Q_SLOTS:
     void entryReadsAsLabelAndVolumeName();
     void refreshKeepsTheCurrentDriveElseTakesTheFirst();
     void changeOnlyWhenTheUserPicksAnotherEntry();
+    void changeFollowsTheEntryWhenItsPlaceMoves_data();
+    void changeFollowsTheEntryWhenItsPlaceMoves();
     void selectsTheDriveHoldingAPathByItsBytes_data();
     void selectsTheDriveHoldingAPathByItsBytes();
     void opensOnTheDriveOfTheCurrentDirectoryByItsBytes();
@@ -48,7 +50,23 @@ private:
     {
         return { readableLabelOfBytes(root), name, root };
     }
+    // Picks the entry from the open list, as the user does with the mouse or Return.
+    static void choose(DriveListBox &box, int index);
+
+public:
+    // What moves the current entry to another place in the list
+    enum Move { RefreshListsADriveBefore, LateAnswerJoinsBefore };
+    Q_ENUM(Move)
 };
+
+void TstDriveListBox::choose(DriveListBox &box, int index)
+{
+    box.showPopup();
+    QTRY_VERIFY(box.view()->isVisible());
+    box.view()->setCurrentIndex(box.model()->index(index, 0));
+    QTest::keyClick(box.view(), Qt::Key_Return);
+    QTRY_VERIFY(!box.view()->isVisible());
+}
 
 // Runs the test body with its current directory at dir, and back where it was afterwards.
 class CurrentDirectory {
@@ -70,6 +88,13 @@ public:
 private:
     char *m_saved;
     bool m_ok = false;
+};
+
+// A scratch directory that is the current one while this lives: the volume the list opens on.
+struct StartUpDirectory {
+    QTemporaryDir dir;
+    QByteArray root = QFile::encodeName(dir.path());
+    CurrentDirectory here { root };
 };
 
 void TstDriveListBox::entryReadsAsLabelAndVolumeName_data()
@@ -147,6 +172,52 @@ void TstDriveListBox::changeOnlyWhenTheUserPicksAnotherEntry()
     QTest::keyClick(&box, Qt::Key_Up);
     QCOMPARE(changes.count(), 2);
     QCOMPARE(box.driveRoot(), QByteArray("/b"));
+}
+
+void TstDriveListBox::changeFollowsTheEntryWhenItsPlaceMoves_data()
+{
+    QTest::addColumn<Move>("move");
+    QTest::newRow("a refresh lists a drive before it") << RefreshListsADriveBefore;
+    QTest::newRow("a late answer joins before it") << LateAnswerJoinsBefore;
+}
+
+void TstDriveListBox::changeFollowsTheEntryWhenItsPlaceMoves()
+{
+    QFETCH(Move, move);
+    StallingDriveSource source;
+    source.bound = 1h; // no bound passes: only the answers count
+    source.list = { drive("/a"), drive("/b"), drive("/c") };
+    const std::shared_ptr<Gate> late = source.stall("/a");
+    if (move == RefreshListsADriveBefore)
+        source.unasked = { "/0", "/a", "/b", "/c" }; // the refresh itself places every entry
+    DriveListBox box(&source, nullptr);
+    QTRY_COMPARE(box.count(), move == RefreshListsADriveBefore ? 3 : 2);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QVERIFY(box.setDriveRoot("/c"));
+    const int before = box.currentIndex();
+    QSignalSpy changes(&box, &DriveListBox::Change);
+
+    switch (move) {
+    case RefreshListsADriveBefore:
+        source.list.prepend(drive("/0"));
+        box.refresh();
+        QTRY_VERIFY(box.isComplete());
+        break;
+    case LateAnswerJoinsBefore:
+        late->open(true);
+        QTRY_VERIFY(box.isComplete());
+        break;
+    }
+    QCOMPARE(box.driveRoot(), QByteArray("/c"));
+    QCOMPARE(box.currentIndex(), before + 1);
+    // the current drive chosen again at its new place is no change; the drive now at its old place is
+    choose(box, box.currentIndex());
+    QCOMPARE(changes.count(), 0);
+    choose(box, before);
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(box.currentIndex(), before);
+    QVERIFY(box.driveRoot() != "/c");
 }
 
 void TstDriveListBox::selectsTheDriveHoldingAPathByItsBytes_data()
@@ -284,10 +355,9 @@ void TstDriveListBox::refreshAsksAStuckVolumeNoSecondTime()
 
 void TstDriveListBox::waitsForTheStartUpVolumeAlone()
 {
-    QTemporaryDir tmp;
-    const QByteArray start = QFile::encodeName(tmp.path());
-    const CurrentDirectory here(start);
-    QVERIFY(here.ok());
+    const StartUpDirectory startUp;
+    QVERIFY(startUp.here.ok());
+    const QByteArray &start = startUp.root;
     StallingDriveSource source;
     source.bound = 1h; // a wait for any other volume would outlast the test
     source.list = { drive("/"), drive(start), drive("/stalled") };
@@ -308,10 +378,9 @@ void TstDriveListBox::waitsForTheStartUpVolumeAlone()
 
 void TstDriveListBox::leavesOutAStartUpVolumeThatDoesNotAnswer()
 {
-    QTemporaryDir tmp;
-    const QByteArray start = QFile::encodeName(tmp.path());
-    const CurrentDirectory here(start);
-    QVERIFY(here.ok());
+    const StartUpDirectory startUp;
+    QVERIFY(startUp.here.ok());
+    const QByteArray &start = startUp.root;
     StallingDriveSource source;
     source.bound = 200ms;
     source.list = { drive("/"), drive(start) };
@@ -335,10 +404,9 @@ void TstDriveListBox::leavesOutAStartUpVolumeThatDoesNotAnswer()
 
 void TstDriveListBox::refreshWaitsForTheCurrentVolumeAndCompletesOnce()
 {
-    QTemporaryDir tmp;
-    const QByteArray start = QFile::encodeName(tmp.path());
-    const CurrentDirectory here(start);
-    QVERIFY(here.ok());
+    const StartUpDirectory startUp;
+    QVERIFY(startUp.here.ok());
+    const QByteArray &start = startUp.root;
     StallingDriveSource source;
     source.bound = 1h;
     source.list = { drive("/"), drive(start) };
