@@ -13,6 +13,9 @@
 
 using Names = QSet<QByteArray>;
 
+// what the browser enumerates with: subdirectories, hidden and system entries besides the files
+constexpr int scanMask = attrDirectory | attrSystem | attrHidden;
+
 class TstFileSystem : public QObject {
     Q_OBJECT
 
@@ -51,11 +54,11 @@ private Q_SLOTS:
         PosixFileSystem fs;
         const Names all { ".", "..", "plain.txt", "caf\xe9.txt", ".hidden", "sub", ".hiddendir", "linkToDir",
             "dangling" };
-        QCOMPARE(enumerate(fs, m_tree.path(), 22), all);
+        QCOMPARE(enumerate(fs, m_tree.path(), scanMask), all);
         // the end repeats, and a trailing "/" names the same directory
         QVERIFY(fs.next().value().isEnd());
         QVERIFY(fs.next().value().isEnd());
-        QCOMPARE(enumerate(fs, m_tree.path() + '/', 22), all);
+        QCOMPARE(enumerate(fs, m_tree.path() + '/', scanMask), all);
     }
 
     void maskChoosesTheEntries_data()
@@ -64,10 +67,10 @@ private Q_SLOTS:
         QTest::addColumn<Names>("expected");
         const Names normal { "plain.txt", "caf\xe9.txt", "dangling" };
         const Names dirs { ".", "..", "sub", "linkToDir" };
-        QTest::newRow("normal files only") << 0 << normal;
-        QTest::newRow("directories") << 16 << (normal | dirs | Names { ".hiddendir" });
-        QTest::newRow("hidden") << 2 << (normal | Names { ".hidden", ".hiddendir" });
-        QTest::newRow("all") << 22 << (normal | dirs | Names { ".hidden", ".hiddendir" });
+        QTest::newRow("normal files only") << int(attrNormal) << normal;
+        QTest::newRow("directories") << int(attrDirectory) << (normal | dirs | Names { ".hiddendir" });
+        QTest::newRow("hidden") << int(attrHidden) << (normal | Names { ".hidden", ".hiddendir" });
+        QTest::newRow("all") << scanMask << (normal | dirs | Names { ".hidden", ".hiddendir" });
     }
 
     void maskChoosesTheEntries()
@@ -92,8 +95,8 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, dir);
         PosixFileSystem fs;
-        QVERIFY(fs.first(m_tree.path(), 22));
-        QVERIFY(!fs.first(dir, 22));
+        QVERIFY(fs.first(m_tree.path(), scanMask));
+        QVERIFY(!fs.first(dir, scanMask));
         // the failed start abandoned the earlier enumeration
         QVERIFY(!fs.next());
     }
@@ -101,9 +104,9 @@ private Q_SLOTS:
     void newEnumerationAbandonsThePreviousOne()
     {
         PosixFileSystem fs;
-        QVERIFY(fs.first(m_tree.path(), 22));
+        QVERIFY(fs.first(m_tree.path(), scanMask));
         QVERIFY(fs.next());
-        QCOMPARE(enumerate(fs, m_tree.pathOf("sub"), 22), (Names { ".", ".." }));
+        QCOMPARE(enumerate(fs, m_tree.pathOf("sub"), scanMask), (Names { ".", ".." }));
     }
 
     void nextWithoutEnumerationFails()
@@ -115,7 +118,8 @@ private Q_SLOTS:
     void attributesClassifyPaths_data()
     {
         QTest::addColumn<QByteArray>("path");
-        QTest::addColumn<int>("expected"); // -1: the query fails
+        // the bits as the browser knows them (directory 16, hidden 2); -1: the query fails
+        QTest::addColumn<int>("expected");
         QTest::newRow("file") << m_tree.pathOf("plain.txt") << 0;
         QTest::newRow("name not UTF-8") << m_tree.pathOf("caf\xe9.txt") << 0;
         QTest::newRow("directory") << m_tree.pathOf("sub") << 16;
@@ -144,7 +148,7 @@ private Q_SLOTS:
     {
         PosixFileSystem fs;
         PosixFileSystem asker;
-        for (std::optional<DirEntry> entry = fs.first(m_tree.path(), 22); entry && !entry->isEnd();
+        for (std::optional<DirEntry> entry = fs.first(m_tree.path(), scanMask); entry && !entry->isEnd();
              entry = fs.next()) {
             const QByteArray path = joinPath(m_tree.path(), entry->name);
             QCOMPARE(asker.attributes(path, entry->type), asker.attributes(path));
@@ -196,7 +200,7 @@ private Q_SLOTS:
             PosixFileSystem fs;
             PosixFileSystem byPath;
             Names names;
-            std::optional<DirEntry> first = fs.first(dir, 22);
+            std::optional<DirEntry> first = fs.first(dir, scanMask);
             QVERIFY(first);
             DirEntry entry = *first;
             for (;;) {
@@ -213,7 +217,7 @@ private Q_SLOTS:
                 QCOMPARE(info.size, byPath.fileLength(path));
                 QVERIFY(fs.readNext(entry));
             }
-            QCOMPARE(names, enumerate(byPath, dir, 22));
+            QCOMPARE(names, enumerate(byPath, dir, scanMask));
         }
     }
 
@@ -245,14 +249,14 @@ private Q_SLOTS:
         QVERIFY(tree.file("d/f", 10));
         const QByteArray dir = tree.pathOf("d");
         PosixFileSystem fs;
-        QVERIFY(fs.first(dir, 22));
+        QVERIFY(fs.first(dir, scanMask));
         QCOMPARE(fs.fileInfo(dir, "f").size, std::optional<qint64>(10));
 
         QCOMPARE(::unlink(tree.pathOf("d/f").constData()), 0);
         QCOMPARE(::rmdir(dir.constData()), 0);
         QVERIFY(tree.dir("d"));
         QVERIFY(tree.file("d/f", 20));
-        QVERIFY(fs.first(dir, 22));
+        QVERIFY(fs.first(dir, scanMask));
         QCOMPARE(fs.fileInfo(dir, "f").size, std::optional<qint64>(20));
     }
 
@@ -284,7 +288,7 @@ private Q_SLOTS:
         PosixFileSystem fs;
         Names expected { ".", "..", DeepTree::fileName() };
         expected.insert(level < tree.depth() ? tree.name(level + 1) : DeepTree::secondFileName());
-        QCOMPARE(enumerate(fs, dir, 22), expected);
+        QCOMPARE(enumerate(fs, dir, scanMask), expected);
         // the end entry names the directory itself
         QCOMPARE(fs.entryAttributes(dir, DirEntry {}), std::optional<int>(attrDirectory));
         QCOMPARE(fs.attributes(dir), std::optional<int>(attrDirectory));
@@ -297,7 +301,7 @@ private Q_SLOTS:
 
         // a missing name on the way fails every call, as for a short path
         const QByteArray missing = tree.path(level) + "/fehlt/" + tree.name(1);
-        QVERIFY(!fs.first(missing, 22));
+        QVERIFY(!fs.first(missing, scanMask));
         QVERIFY(!fs.attributes(missing));
         QVERIFY(!fs.fileLength(missing));
         QVERIFY(!fs.fileInfo(missing, DeepTree::fileName()).size);
