@@ -5,17 +5,14 @@
 #include "fakedrivesource.h"
 #include "form1.h"
 #include "posixfilesystem.h"
+#include "scratchtree.h"
 #include "sortednamelist.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <QTextStream>
 
-#include <fcntl.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 using namespace dorvane;
 
@@ -28,31 +25,17 @@ long peakKiB()
     return usage.ru_maxrss;
 }
 
-void makeTree(const QByteArray &root, int files, int dirs)
+// Files named "Datei<n>.txt", every notUtf8Every-th one a name that is not UTF-8, then the
+// subdirectories "Ordner<n>".
+bool makeTree(ScratchTree &tree, int files, int dirs)
 {
+    constexpr int notUtf8Every = 97;
     for (int i = 0; i < files; ++i) {
-        QByteArray name = root + "/Datei" + QByteArray::number(i) + ".txt";
-        if (i % 97 == 0)
-            name = root + "/bin\xff" + QByteArray::number(i);
-        const int fd = ::open(name.constData(), O_CREAT | O_WRONLY, 0644);
-        if (fd >= 0)
-            ::close(fd);
+        const QByteArray number = QByteArray::number(i);
+        if (!tree.file(i % notUtf8Every == 0 ? "bin\xff" + number : "Datei" + number + ".txt"))
+            return false;
     }
-    for (int i = 0; i < dirs; ++i)
-        ::mkdir((root + "/Ordner" + QByteArray::number(i)).constData(), 0755);
-}
-
-// QTemporaryDir cannot remove names that are not valid UTF-8; the bench removes its own.
-void removeTree(const QByteArray &root, int files, int dirs)
-{
-    for (int i = 0; i < files; ++i) {
-        QByteArray name = root + "/Datei" + QByteArray::number(i) + ".txt";
-        if (i % 97 == 0)
-            name = root + "/bin\xff" + QByteArray::number(i);
-        ::unlink(name.constData());
-    }
-    for (int i = 0; i < dirs; ++i)
-        ::rmdir((root + "/Ordner" + QByteArray::number(i)).constData());
+    return tree.dirs("Ordner", dirs);
 }
 
 } // namespace
@@ -64,11 +47,15 @@ int main(int argc, char *argv[])
     const int files = argc > 1 ? QByteArray(argv[1]).toInt() : 100000;
     const int dirs = 400;
 
-    QTemporaryDir tmp;
-    const QByteArray root = QFile::encodeName(tmp.path());
+    // removed by its bytes at the end, names that are not UTF-8 too
+    ScratchTree tree;
+    const QByteArray root = tree.path();
     QElapsedTimer timer;
     timer.start();
-    makeTree(root, files, dirs);
+    if (!makeTree(tree, files, dirs)) {
+        out << "the tree could not be made in " << root << '\n';
+        return 1;
+    }
     out << "tree of " << files << " files and " << dirs << " directories made in " << timer.elapsed()
         << " ms\n";
 
@@ -82,7 +69,8 @@ int main(int argc, char *argv[])
     }
 
     FakeDriveSource drive;
-    drive.list = { Drive { tmp.path(), tmp.path() } };
+    const QString rootPath = QFile::decodeName(root);
+    drive.list = { Drive { rootPath, rootPath } };
     timer.restart();
     {
         Form1 form(Form1::Services { nullptr, &drive, nullptr, nullptr });
@@ -91,6 +79,5 @@ int main(int argc, char *argv[])
         out << "browser window loaded on the directory and shown: " << timer.elapsed() << " ms\n";
     }
     out << "peak memory: " << peakKiB() / 1024 << " MiB\n";
-    removeTree(root, files, dirs);
     return 0;
 }
