@@ -27,16 +27,7 @@
 // class derives from it beside QObject.
 class BrowserWindowFixture {
 public:
-    // Look-ups by what the user sees, in any browser window.
-    static TreeNode *nodeWithText(const dorvane::Form1 &form, const QString &text)
-    {
-        TreeNodes *nodes = form.TreeView1->Nodes();
-        for (int i = 1; i <= nodes->count(); ++i) {
-            if (nodes->item(i)->text() == text)
-                return nodes->item(i);
-        }
-        return nullptr;
-    }
+    // Look-ups and a double-click in any browser window.
     // The occurrence-th item (from 0) that matches, in the list's order.
     static ListItem *listItem(
         const dorvane::Form1 &form, const std::function<bool(const ListItem *)> &matches, int occurrence = 0)
@@ -51,14 +42,6 @@ public:
     static ListItem *listItemWithPath(const dorvane::Form1 &form, const QByteArray &path)
     {
         return listItem(form, [&](const ListItem *item) { return item->path() == path; });
-    }
-    static QStringList listTexts(const dorvane::Form1 &form)
-    {
-        QStringList texts;
-        ListItems *items = form.ListView1->listItems();
-        for (int i = 1; i <= items->count(); ++i)
-            texts.append(items->item(i)->text());
-        return texts;
     }
     static QStringList childKeys(const TreeNode *parent) { return ofChildren(parent, &TreeNode::key); }
     static QStringList childTexts(const TreeNode *parent) { return ofChildren(parent, &TreeNode::text); }
@@ -124,8 +107,23 @@ protected:
     TreeView *tree() const { return m_form->TreeView1; }
     TreeNode *node(const QString &key) const { return tree()->Nodes()->item(key); }
     TreeNode *driveNode() const { return tree()->Nodes()->item(1); }
-    TreeNode *nodeWithText(const QString &text) const { return nodeWithText(*m_form, text); }
-    QStringList listTexts() const { return listTexts(*m_form); }
+    TreeNode *nodeWithText(const QString &text) const
+    {
+        TreeNodes *nodes = tree()->Nodes();
+        for (int i = 1; i <= nodes->count(); ++i) {
+            if (nodes->item(i)->text() == text)
+                return nodes->item(i);
+        }
+        return nullptr;
+    }
+    QStringList listTexts() const
+    {
+        QStringList texts;
+        ListItems *items = m_form->ListView1->listItems();
+        for (int i = 1; i <= items->count(); ++i)
+            texts.append(items->item(i)->text());
+        return texts;
+    }
     ListItem *listItem(const QString &text, int occurrence = 0) const
     {
         return listItem(
