@@ -49,6 +49,8 @@ private Q_SLOTS:
     void screenReaderFindsOneItemPerFile_data();
     void screenReaderFindsOneItemPerFile();
     void screenReaderFollowsSelectionAndItemsAnew();
+    void reportRowIsOneLineWhateverBreaksTheNameHolds_data();
+    void reportRowIsOneLineWhateverBreaksTheNameHolds();
 };
 
 void TstListView::addViewRows()
@@ -393,6 +395,35 @@ void TstListView::screenReaderFollowsSelectionAndItemsAnew()
     QCOMPARE(list->childCount(), 1);
     QCOMPARE(list->child(0)->text(QAccessible::Name), QStringLiteral("neu.txt"));
     QVERIFY(list->child(0)->isValid());
+}
+
+void TstListView::reportRowIsOneLineWhateverBreaksTheNameHolds_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("line feed") << u"zwei\nZeilen.txt"_qs;
+    QTest::newRow("carriage return, line feed") << u"zwei\r\nZeilen.txt"_qs;
+    QTest::newRow("carriage return") << u"zwei\rZeilen.txt"_qs;
+    QTest::newRow("line separator") << u"zwei\u2028Zeilen.txt"_qs;
+    QTest::newRow("paragraph separator") << u"zwei\u2029Zeilen.txt"_qs;
+}
+
+void TstListView::reportRowIsOneLineWhateverBreaksTheNameHolds()
+{
+    QFETCH(QString, name);
+    m_view->setView(ListView::lvwReport);
+    ListItem *odd = items()->add(name, "datei", "datei");
+    QAbstractItemView *report = m_view->currentView();
+    QStyleOptionViewItem option;
+    option.initFrom(report);
+    option.font = report->font();
+    option.decorationSize = report->iconSize();
+    option.features = QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration;
+    QAbstractItemDelegate *delegate = report->itemDelegate();
+    const QSize plain = delegate->sizeHint(option, items()->indexOf(items()->item(1)));
+    const QSize broken = delegate->sizeHint(option, items()->indexOf(odd));
+    QCOMPARE(broken.height(), plain.height());
+    // the tooltip still holds the name as it is
+    QCOMPARE(items()->indexOf(odd).data(Qt::ToolTipRole).toString(), name);
 }
 
 QTEST_MAIN(TstListView)
