@@ -73,7 +73,8 @@ void measure(const char *what, DriveSource *source, int runs)
         listed = box.count();
         if (i > 0)
             continue;
-        while (!box.isComplete() && timer.elapsed() < 10000)
+        // every volume has answered or run out of its bound well before twice the bound
+        while (!box.isComplete() && timer.elapsed() < 2 * source->probeBound().count())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         complete = timer.nsecsElapsed() / 1e6;
         std::printf("  %-52s entries at once %d, complete after %.1f ms with %d\n", what, listed, complete,
@@ -111,6 +112,10 @@ int main(int argc, char **argv)
     QList<Drive> withStart = real.drives();
     withStart.append({ QFile::decodeName(here), {}, here });
     StalledSource startStalled(withStart, here);
-    measure("the start-up volume never answers (bound 5 s)", &startStalled, 1);
+    const QByteArray startStalledName
+        = QStringLiteral("the start-up volume never answers (bound %1 s)")
+              .arg(std::chrono::duration<double>(startStalled.probeBound()).count())
+              .toUtf8();
+    measure(startStalledName.constData(), &startStalled, 1);
     return 0;
 }

@@ -35,10 +35,12 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QTextStream out(stdout);
 
-    ImageList icons(QSize(32, 32));
-    icons.add(QStringLiteral("datei"), picture(32));
-    ImageList smallIcons(QSize(16, 16));
-    smallIcons.add(QStringLiteral("datei"), picture(16));
+    constexpr int iconSize = 32;
+    constexpr int smallIconSize = 16;
+    ImageList icons(QSize(iconSize, iconSize));
+    icons.add(QStringLiteral("datei"), picture(iconSize));
+    ImageList smallIcons(QSize(smallIconSize, smallIconSize));
+    smallIcons.add(QStringLiteral("datei"), picture(smallIconSize));
 
     ListView view;
     view.resize(409, 620);
@@ -51,7 +53,8 @@ int main(int argc, char *argv[])
     settle(view);
 
     out << "items: " << ItemCount << "\n";
-    for (int v = 0; v <= 3; ++v) {
+    constexpr int viewCount = ListView::lvwReport + 1;
+    for (int v = ListView::lvwIcon; v < viewCount; ++v) {
         view.setView(v);
         settle(view);
         QElapsedTimer timer;
@@ -72,7 +75,8 @@ int main(int argc, char *argv[])
         const qint64 showMs = timer.elapsed();
 
         timer.restart();
-        view.setView((v + 1) % 4);
+        const int next = (v + 1) % viewCount;
+        view.setView(next);
         settle(view);
         const qint64 switchMs = timer.elapsed();
         view.setView(v);
@@ -84,7 +88,7 @@ int main(int argc, char *argv[])
         const qint64 clearMs = timer.elapsed();
 
         out << "view " << v << ": add " << addMs << " ms, first paint " << showMs << " ms, switch to view "
-            << (v + 1) % 4 << " " << switchMs << " ms, clear " << clearMs << " ms\n";
+            << next << " " << switchMs << " ms, clear " << clearMs << " ms\n";
         out.flush();
     }
     return 0;

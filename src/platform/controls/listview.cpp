@@ -20,6 +20,7 @@ namespace {
 constexpr int LargeIcon = 32;
 constexpr int SmallIcon = 16;
 constexpr int LargeCellWidth = 76; // room for a picture and a label of two short lines
+constexpr int LargeLabelLines = 2; // view 0 breaks a label into at most this many lines
 constexpr int MinSmallCellWidth = 60;
 constexpr int MaxSmallCellWidth = 320;
 // View 1 keeps a grid of equal columns, whatever the names: a label has room for about this many
@@ -73,7 +74,7 @@ public:
     {
         const QFontMetrics fm(font);
         if (m_large)
-            return breakLabel(text, fm, cell.width() - 4, 2);
+            return breakLabel(text, fm, cell.width() - 4, LargeLabelLines);
         return { fm.elidedText(text, Qt::ElideRight, cell.width() - SmallIcon - 8) };
     }
 
@@ -421,7 +422,7 @@ void ListView::updateGrid()
     const QFontMetrics fm(m_iconsView->font());
     QSize cell;
     if (m_view == lvwIcon) {
-        cell = QSize(LargeCellWidth, 2 + LargeIcon + 3 + 2 * fm.lineSpacing() + 6);
+        cell = QSize(LargeCellWidth, 2 + LargeIcon + 3 + LargeLabelLines * fm.lineSpacing() + 6);
     } else {
         // the list's columns follow the longest name; the small icons keep their grid
         if (m_view == lvwList && m_widestStale) {
