@@ -16,6 +16,15 @@
 
 using namespace std::chrono_literals;
 
+namespace {
+
+Drive drive(const QByteArray &root, const QString &name = {})
+{
+    return { readableLabelOfBytes(root), name, root };
+}
+
+} // namespace
+
 // The drive list over sources of the test's own: its entries, its current entry, when it raises
 // Change, and how it lists volumes that answer late or never.
 class TstDriveListBox : public QObject {
@@ -45,10 +54,6 @@ private:
         for (int i = 0; i < box.count(); ++i)
             texts.append(box.itemText(i));
         return texts;
-    }
-    static Drive drive(const QByteArray &root, const QString &name = {})
-    {
-        return { readableLabelOfBytes(root), name, root };
     }
     // Picks the entry from the open list, as the user does with the mouse or Return.
     static void choose(DriveListBox &box, int index);
@@ -90,11 +95,22 @@ private:
     bool m_ok = false;
 };
 
-// A scratch directory that is the current one while this lives: the volume the list opens on.
-struct StartUpDirectory {
+// A scratch directory that is the current one while this lives, and a source that lists it as a
+// volume after "/" (listed without asking): the volume the list opens on, whose answer waits at its
+// gate until the test opens it.
+struct StartUpVolume {
+    explicit StartUpVolume(std::chrono::milliseconds bound)
+    {
+        source.bound = bound;
+        source.list = { drive("/"), drive(root) };
+        source.unasked = { "/" };
+    }
+
     QTemporaryDir dir;
     QByteArray root = QFile::encodeName(dir.path());
     CurrentDirectory here { root };
+    StallingDriveSource source;
+    std::shared_ptr<Gate> gate = source.stall(root);
 };
 
 void TstDriveListBox::entryReadsAsLabelAndVolumeName_data()
@@ -355,16 +371,14 @@ void TstDriveListBox::refreshAsksAStuckVolumeNoSecondTime()
 
 void TstDriveListBox::waitsForTheStartUpVolumeAlone()
 {
-    const StartUpDirectory startUp;
+    StartUpVolume startUp(1h); // a wait for any other volume would outlast the test
     QVERIFY(startUp.here.ok());
     const QByteArray &start = startUp.root;
-    StallingDriveSource source;
-    source.bound = 1h; // a wait for any other volume would outlast the test
-    source.list = { drive("/"), drive(start), drive("/stalled") };
+    StallingDriveSource &source = startUp.source;
+    source.list.append(drive("/stalled"));
     source.stall("/stalled");
     // the start-up volume answers only when the GUI thread runs events during the wait
-    const std::shared_ptr<Gate> startGate = source.stall(start);
-    QTimer::singleShot(0, this, [startGate] { startGate->open(true); });
+    QTimer::singleShot(0, this, [gate = startUp.gate] { gate->open(true); });
 
     auto box = std::make_unique<DriveListBox>(&source, nullptr);
     QCOMPARE(box->driveRoot(), start);
@@ -378,16 +392,9 @@ void TstDriveListBox::waitsForTheStartUpVolumeAlone()
 
 void TstDriveListBox::leavesOutAStartUpVolumeThatDoesNotAnswer()
 {
-    const StartUpDirectory startUp;
+    StartUpVolume startUp(200ms); // it never answers
     QVERIFY(startUp.here.ok());
-    const QByteArray &start = startUp.root;
-    StallingDriveSource source;
-    source.bound = 200ms;
-    source.list = { drive("/"), drive(start) };
-    source.unasked = { "/" };
-    source.stall(start);
-
-    DriveListBox box(&source, nullptr);
+    DriveListBox box(&startUp.source, nullptr);
     // the bound passed during the construction: not ready, so not listed, and the first is current
     QCOMPARE(entries(box), QStringList { u"/"_qs });
     QCOMPARE(box.driveRoot(), QByteArray("/"));
@@ -404,15 +411,11 @@ void TstDriveListBox::leavesOutAStartUpVolumeThatDoesNotAnswer()
 
 void TstDriveListBox::refreshWaitsForTheCurrentVolumeAndCompletesOnce()
 {
-    const StartUpDirectory startUp;
+    StartUpVolume startUp(1h);
     QVERIFY(startUp.here.ok());
     const QByteArray &start = startUp.root;
-    StallingDriveSource source;
-    source.bound = 1h;
-    source.list = { drive("/"), drive(start) };
-    source.unasked = { "/" };
-    source.stall(start)->open(true);
-    DriveListBox box(&source, nullptr);
+    startUp.gate->open(true);
+    DriveListBox box(&startUp.source, nullptr);
     QCOMPARE(box.driveRoot(), start);
 
     QSignalSpy completed(&box, &DriveListBox::completed);
