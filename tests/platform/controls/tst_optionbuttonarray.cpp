@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "optionbuttonarray.h"
+#include "tabstopwindow.h"
 
-#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -13,12 +13,10 @@ class TstOptionButtonArray : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QWidget> m_window;
-    QLineEdit *m_before = nullptr;
-    QLineEdit *m_after = nullptr;
+    std::unique_ptr<TabStopWindow> m_window;
     OptionButtonArray *m_array = nullptr;
 
-    QWidget *focused() const { return QApplication::focusWidget(); }
+    static QWidget *focused() { return TabStopWindow::focused(); }
 
 private Q_SLOTS:
     void init();
@@ -34,24 +32,16 @@ private Q_SLOTS:
 
 void TstOptionButtonArray::init()
 {
-    m_window = std::make_unique<QWidget>();
-    m_window->resize(300, 200);
-    m_before = new QLineEdit(m_window.get());
-    m_before->setGeometry(10, 10, 100, 24);
-    auto *panel = new QWidget(m_window.get());
-    panel->setGeometry(10, 40, 280, 100);
-    m_array = new OptionButtonArray(QStringLiteral("Option1"), m_window.get());
+    m_window = std::make_unique<TabStopWindow>();
+    QWidget *panel = m_window->panel;
+    panel->setMinimumSize(280, 100);
+    m_array = new OptionButtonArray(QStringLiteral("Option1"), panel);
     for (int i = 0; i < 4; ++i) {
         QRadioButton *button = m_array->add(QStringLiteral("Wert %1").arg(i), panel);
         button->setGeometry(10 + (i / 2) * 120, 10 + (i % 2) * 30, 110, 24);
     }
-    m_after = new QLineEdit(m_window.get());
-    m_after->setGeometry(10, 150, 100, 24);
     m_array->setValue(2);
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    m_window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QVERIFY(m_window->show());
 }
 
 void TstOptionButtonArray::cleanup()
@@ -74,14 +64,14 @@ void TstOptionButtonArray::tabLandsOnTheSelectedButtonOnly()
         QTest::mouseClick(m_array->item(0), Qt::LeftButton, {}, QPoint(6, 12));
     else
         m_array->setValue(selected);
-    m_before->setFocus();
-    QTRY_COMPARE(focused(), m_before);
-    QTest::keyClick(m_before, Qt::Key_Tab);
+    m_window->before->setFocus();
+    QTRY_COMPARE(focused(), m_window->before);
+    QTest::keyClick(m_window->before, Qt::Key_Tab);
     QTRY_COMPARE(focused(), m_array->item(selected));
     // one tab stop for the whole group, in both directions
     QTest::keyClick(focused(), Qt::Key_Tab);
-    QTRY_COMPARE(focused(), m_after);
-    QTest::keyClick(m_after, Qt::Key_Backtab);
+    QTRY_COMPARE(focused(), m_window->after);
+    QTest::keyClick(m_window->after, Qt::Key_Backtab);
     QTRY_COMPARE(focused(), m_array->item(selected));
 }
 

@@ -1,26 +1,23 @@
 // SPDX-License-Identifier: MIT
+#include "tabstopwindow.h"
 #include "toolbar.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QApplication>
-#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 // A window with a tab stop on either side of a four-button toolbar.
 class TstToolbar : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QWidget> m_window;
-    QLineEdit *m_before = nullptr;
+    std::unique_ptr<TabStopWindow> m_window;
     Toolbar *m_bar = nullptr;
-    QLineEdit *m_after = nullptr;
 
-    QWidget *focused() const { return QApplication::focusWidget(); }
+    static QWidget *focused() { return TabStopWindow::focused(); }
     void focusButton(int index);
 
 private Q_SLOTS:
@@ -40,24 +37,21 @@ private Q_SLOTS:
 
 void TstToolbar::init()
 {
-    m_window = std::make_unique<QWidget>();
-    auto *layout = new QVBoxLayout(m_window.get());
-    m_before = new QLineEdit(m_window.get());
-    m_bar = new Toolbar(m_window.get());
-    m_after = new QLineEdit(m_window.get());
-    layout->addWidget(m_before);
-    layout->addWidget(m_bar);
-    layout->addWidget(m_after);
+    m_window = std::make_unique<TabStopWindow>();
+    m_bar = new Toolbar(m_window->panel);
+    m_window->panel->layout()->addWidget(m_bar);
+    QVERIFY(m_window->show());
+    // the buttons are made after the line edit that follows the bar: they still stand where the bar
+    // stands in the tab order
     const char *names[] = { "Eins", "Zwei", "Drei", "Vier" };
     for (int i = 1; i <= 4; ++i) {
         QCOMPARE(m_bar->addButton(QStringLiteral("b%1").arg(i), QString()), i);
         m_bar->button(i)->setAccessibleName(QString::fromLatin1(names[i - 1]));
     }
     m_bar->setChecked(2);
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
-    m_before->setFocus();
-    QTRY_COMPARE(focused(), m_before);
+    QTRY_VERIFY(m_bar->button(4)->isVisible());
+    m_window->before->setFocus();
+    QTRY_COMPARE(focused(), m_window->before);
 }
 
 void TstToolbar::cleanup()
@@ -67,8 +61,8 @@ void TstToolbar::cleanup()
 
 void TstToolbar::focusButton(int index)
 {
-    m_before->setFocus();
-    QTRY_COMPARE(focused(), m_before);
+    m_window->before->setFocus();
+    QTRY_COMPARE(focused(), m_window->before);
     QTest::keyClick(focused(), Qt::Key_Tab);
     QCOMPARE(focused(), m_bar->button(m_bar->tabStop()));
     while (m_bar->tabStop() != index)
@@ -81,11 +75,11 @@ void TstToolbar::tabStopsOnceAtThePressedButton()
     QTest::keyClick(focused(), Qt::Key_Tab);
     QCOMPARE(focused(), m_bar->button(2));
     QTest::keyClick(focused(), Qt::Key_Tab);
-    QCOMPARE(focused(), m_after);
+    QCOMPARE(focused(), m_window->after);
     QTest::keyClick(focused(), Qt::Key_Backtab);
     QCOMPARE(focused(), m_bar->button(2));
     QTest::keyClick(focused(), Qt::Key_Backtab);
-    QCOMPARE(focused(), m_before);
+    QCOMPARE(focused(), m_window->before);
 
     // the program pressing another button moves the tab stop along
     m_bar->setChecked(4);
@@ -126,7 +120,7 @@ void TstToolbar::tabComesBackToTheButtonLastMovedTo()
 {
     focusButton(4);
     QTest::keyClick(focused(), Qt::Key_Tab);
-    QCOMPARE(focused(), m_after);
+    QCOMPARE(focused(), m_window->after);
     QTest::keyClick(focused(), Qt::Key_Backtab);
     QCOMPARE(focused(), m_bar->button(4));
     QCOMPARE(m_bar->checked(), 2);
