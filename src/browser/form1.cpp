@@ -29,46 +29,46 @@ namespace dorvane {
 
 namespace {
 
-    // the window's size in twips; the toolbar takes its full height at the right edge
-    constexpr int clientWidth = 11160;
-    constexpr int clientHeight = 9495;
-    constexpr int toolbarWidth = 420;
-    // the tree's Style: lines, plus/minus signs, pictures and text
-    constexpr int linesPlusMinusPictureText = 7;
+// the window's size in twips; the toolbar takes its full height at the right edge
+constexpr int clientWidth = 11160;
+constexpr int clientHeight = 9495;
+constexpr int toolbarWidth = 420;
+// the tree's Style: lines, plus/minus signs, pictures and text
+constexpr int linesPlusMinusPictureText = 7;
 
-    QFont formFont(bool bold = false)
-    {
-        return verdanaFont(8.25, bold);
-    }
+QFont formFont(bool bold = false)
+{
+    return verdanaFont(8.25, bold);
+}
 
-    // the toolbar's buttons are numbered from 1, the list's views from 0, in the same order
-    int viewOfButton(int index)
-    {
-        return index - 1;
-    }
+// the toolbar's buttons are numbered from 1, the list's views from 0, in the same order
+int viewOfButton(int index)
+{
+    return index - 1;
+}
 
-    int buttonOfView(int view)
-    {
-        return view + 1;
-    }
+int buttonOfView(int view)
+{
+    return view + 1;
+}
 
-    // The name a directory's key is built from: its upper-cased name, without the marks of its label, as
-    // keys have always been.
-    QString keyName(const ScanName &dir)
-    {
-        return QString::fromUtf8(dir.name).toUpper();
-    }
+// The name a directory's key is built from: its upper-cased name, without the marks of its label, as
+// keys have always been.
+QString keyName(const ScanName &dir)
+{
+    return QString::fromUtf8(dir.name).toUpper();
+}
 
-    // the tags of the two kinds of node
-    const QString verzeichnis = QStringLiteral("Verzeichnis");
-    const QString laufwerk = QStringLiteral("Laufwerk");
-    // the pictures of ImageList1 the handlers set
-    const QString closedFolderImage = QStringLiteral("geschlossen");
-    const QString openFolderImage = QStringLiteral("offen");
-    const QString fileImage = QStringLiteral("datei");
-    const QString driveImage = QStringLiteral("HDD");
-    // the one kind of thing ShellOpenFile opens
-    const QString fileKind = QStringLiteral("Datei");
+// the tags of the two kinds of node
+const QString verzeichnis = QStringLiteral("Verzeichnis");
+const QString laufwerk = QStringLiteral("Laufwerk");
+// the pictures of ImageList1 the handlers set
+const QString closedFolderImage = QStringLiteral("geschlossen");
+const QString openFolderImage = QStringLiteral("offen");
+const QString fileImage = QStringLiteral("datei");
+const QString driveImage = QStringLiteral("HDD");
+// the one kind of thing ShellOpenFile opens
+const QString fileKind = QStringLiteral("Datei");
 
 } // namespace
 
@@ -270,8 +270,7 @@ void Form1::loadDrive(bool change)
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         scan = work.scan(root);
         QGuiApplication::restoreOverrideCursor();
-        DirectoryScan::sortPass(*List1, scan.dirNames);
-        DirectoryScan::sortPass(*List1, scan.fileNames);
+        sortNames(scan);
     }
 
     // the directories go below the drive node; without one (its Add failed) only the numbers move on
@@ -286,6 +285,13 @@ void Form1::loadDrive(bool change)
         lock.reset();
         TreeView1->setFocus();
     }
+}
+
+// The sort pass over the directories, then over the files, through the hidden sorted list.
+void Form1::sortNames(ScanResult &scan)
+{
+    DirectoryScan::sortPass(*List1, scan.dirNames);
+    DirectoryScan::sortPass(*List1, scan.fileNames);
 }
 
 // One node per directory of the scan, last child of parent, in the order of the sorted names; returns
@@ -370,8 +376,7 @@ void Form1::TreeView1_NodeClick(TreeNode *node)
             // the directory is read off the window's thread; the sort pass goes through List1 here
             DirectoryWork work = directoryWork();
             ScanResult scan = work.scan(node->path());
-            DirectoryScan::sortPass(*List1, scan.dirNames);
-            DirectoryScan::sortPass(*List1, scan.fileNames);
+            sortNames(scan);
             if (node->children() == 0) {
                 // the last child added is selected, so the clicked node opens and shows it; when
                 // nothing was added nothing is selected

@@ -81,6 +81,7 @@ private:
     void ListView1_DblClick();
     void Toolbar1_ButtonClick(int index);
     void ShellOpenFile(const QString &kind, const QByteArray &path);
+    void sortNames(ScanResult &scan);
     int addDirectoryNodes(TreeNode *parent, const ScanResult &scan);
     void listFiles(DirectoryWork &work, const ScanResult &scan, const QByteArray &dirPath);
     DirectoryWork directoryWork() const;
