@@ -431,22 +431,14 @@ void TreeView::setHot(TreeNode *node)
 
 namespace {
 
-// One-pixel dots on every other pixel, aligned to the content so they join across rows and scrolling.
-void dottedVertical(QPainter *painter, int x, int y0, int y1, int parity)
+// One-pixel dots on every other pixel, aligned to the content so they join across rows and scrolling:
+// a line at x (vertical) or y (horizontal) from first to last.
+void dottedLine(QPainter *painter, Qt::Orientation orientation, int at, int first, int last, int parity)
 {
     QVector<QPoint> dots;
-    for (int y = y0; y <= y1; ++y)
-        if (((y + parity) & 1) == 0)
-            dots.append(QPoint(x, y));
-    painter->drawPoints(dots.constData(), int(dots.size()));
-}
-
-void dottedHorizontal(QPainter *painter, int x0, int x1, int y, int parity)
-{
-    QVector<QPoint> dots;
-    for (int x = x0; x <= x1; ++x)
-        if (((x + parity) & 1) == 0)
-            dots.append(QPoint(x, y));
+    for (int i = first; i <= last; ++i)
+        if (((i + parity) & 1) == 0)
+            dots.append(orientation == Qt::Vertical ? QPoint(at, i) : QPoint(i, at));
     painter->drawPoints(dots.constData(), int(dots.size()));
 }
 
@@ -489,26 +481,26 @@ void TreeView::drawRow(QPainter *painter, const QStyleOptionViewItem &option, co
         while (ancestor) {
             const int c = ancestor->depth() + roots - 1;
             if (c >= 0 && hasNextSibling(ancestor, m_nodes))
-                dottedVertical(
-                    painter, row.x() + c * indentWidth + indentWidth / 2, row.top(), row.bottom(), yParity);
+                dottedLine(painter, Qt::Vertical, row.x() + c * indentWidth + indentWidth / 2, row.top(),
+                    row.bottom(), yParity);
             ancestor = ancestor->parent();
         }
         if (column >= 0) {
             const int cx = row.x() + column * indentWidth + indentWidth / 2;
             const bool above = node->parent() || hasPreviousSibling(node, m_nodes);
-            dottedVertical(painter, cx, above ? row.top() : cy, cy, yParity);
+            dottedLine(painter, Qt::Vertical, cx, above ? row.top() : cy, cy, yParity);
             if (hasNextSibling(node, m_nodes))
-                dottedVertical(painter, cx, cy, row.bottom(), yParity);
+                dottedLine(painter, Qt::Vertical, cx, cy, row.bottom(), yParity);
             const int end
                 = row.x() + contentLeft(node) + (showsPictures() ? (indentWidth - pictureSize) / 2 : 0) - 1;
-            dottedHorizontal(painter, cx, end, cy, xParity);
+            dottedLine(painter, Qt::Horizontal, cy, cx, end, xParity);
         }
         // the line down to the first child starts under the picture
         if (node->isExpanded() && node->children() > 0) {
             const int cx = row.x() + (node->depth() + roots) * indentWidth + indentWidth / 2;
             const int from = showsPictures() ? cy + pictureSize / 2 : cy + QFontMetrics(font()).height() / 2;
             if (from <= row.bottom())
-                dottedVertical(painter, cx, from, row.bottom(), yParity);
+                dottedLine(painter, Qt::Vertical, cx, from, row.bottom(), yParity);
         }
     }
 
