@@ -662,7 +662,7 @@ void TstTreeView::codeSelectionShowsAHiddenNode()
 
 void TstTreeView::removingTheSelectedNodeLeavesNoSelection_data()
 {
-    QTest::addColumn<QString>("removed");
+    QTest::addColumn<QString>("removed"); // empty: Clear
     QTest::addColumn<QString>("selectedAfter"); // empty: none
     QTest::newRow("the selected node") << "S1"
                                        << "";
@@ -670,7 +670,7 @@ void TstTreeView::removingTheSelectedNodeLeavesNoSelection_data()
                                 << "";
     QTest::newRow("another node") << "S2"
                                   << "S1";
-    QTest::newRow("Clear") << "*"
+    QTest::newRow("Clear") << ""
                            << "";
 }
 
@@ -682,7 +682,7 @@ void TstTreeView::removingTheSelectedNodeLeavesNoSelection()
     clickLabel(QStringLiteral("S1"));
     m_log.clear();
     TreeNodes *nodes = m_tree->Nodes();
-    if (removed == QLatin1String("*"))
+    if (removed.isEmpty())
         nodes->clear();
     else
         QVERIFY(nodes->remove(node(removed)->index()));
@@ -1050,24 +1050,26 @@ void TstTreeView::settingsAreQtProperties()
 void TstTreeView::returnActsAsDoubleClickOnTheSelectedNode_data()
 {
     QTest::addColumn<QString>("selected"); // empty: no node selected
+    QTest::addColumn<bool>("open"); // the selected node is opened first
     QTest::addColumn<int>("key");
     QTest::addColumn<QStringList>("expected");
     QTest::newRow("Return on a closed node opens it")
-        << "G1" << int(Qt::Key_Return) << QStringList { "Expand:G1", "DblClick" };
+        << "G1" << false << int(Qt::Key_Return) << QStringList { "Expand:G1", "DblClick" };
     QTest::newRow("Enter on an open node closes it")
-        << "R1" << int(Qt::Key_Enter) << QStringList { "Collapse:R1", "DblClick" };
-    QTest::newRow("Return on a leaf") << "S3" << int(Qt::Key_Return) << QStringList { "DblClick" };
-    QTest::newRow("nothing selected") << "" << int(Qt::Key_Return) << QStringList {};
+        << "R1" << true << int(Qt::Key_Enter) << QStringList { "Collapse:R1", "DblClick" };
+    QTest::newRow("Return on a leaf") << "S3" << false << int(Qt::Key_Return) << QStringList { "DblClick" };
+    QTest::newRow("nothing selected") << "" << false << int(Qt::Key_Return) << QStringList {};
 }
 
 void TstTreeView::returnActsAsDoubleClickOnTheSelectedNode()
 {
     QFETCH(QString, selected);
+    QFETCH(bool, open);
     QFETCH(int, key);
     QFETCH(QStringList, expected);
     if (!selected.isEmpty()) {
         node(selected)->setSelected(true);
-        if (selected == QLatin1String("R1"))
+        if (open)
             node(selected)->setExpanded(true);
     }
     m_log.clear();
