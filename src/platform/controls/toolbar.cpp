@@ -12,6 +12,10 @@
 
 namespace {
 
+constexpr int pictureSize = 16;
+constexpr int buttonSize = 24; // a picture and its raised edge
+constexpr int barMargin = 2; // around the column of buttons
+
 // A tool bar button as a screen reader should know it: a push button that can be checked, not the
 // check box Qt makes of a checkable button, and whose press is a real click, ButtonClick included
 // (Qt's toggle action would only tick the button).
@@ -95,7 +99,7 @@ Toolbar::Toolbar(QWidget *parent)
     setFocusPolicy(Qt::TabFocus);
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Button);
-    m_layout->setContentsMargins(2, 2, 2, 2);
+    m_layout->setContentsMargins(barMargin, barMargin, barMargin, barMargin);
     m_layout->setSpacing(1);
     m_layout->addStretch(1);
     // exclusivity is kept by hand so that setChecked(0) can raise every button
@@ -123,9 +127,9 @@ int Toolbar::addButton(const QString &key, const QString &imageKey, const QStrin
     button->setFocusPolicy(Qt::NoFocus);
     button->installEventFilter(this);
     button->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    button->setIconSize(QSize(16, 16));
+    button->setIconSize(QSize(pictureSize, pictureSize));
     button->setToolTip(toolTip);
-    button->setFixedSize(24, 24);
+    button->setFixedSize(buttonSize, buttonSize);
     m_buttons.append(button);
     m_keys.append(key);
     m_imageKeys.append(imageKey);
@@ -249,7 +253,7 @@ int Toolbar::checked() const
 
 QSize Toolbar::sizeHint() const
 {
-    return QSize(28, m_layout->sizeHint().height());
+    return QSize(buttonSize + 2 * barMargin, m_layout->sizeHint().height());
 }
 
 void Toolbar::updatePictures()
