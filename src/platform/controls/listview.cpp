@@ -15,6 +15,8 @@
 #include <QStyledItemDelegate>
 #include <QTreeView>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int LargeIcon = 32;
@@ -33,13 +35,27 @@ bool isOpenKey(const QKeyEvent *event)
         && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
 }
 
-// A name may hold line breaks; the list shows every label on one line, a break as a blank.
-QString oneLine(QString text)
+bool isLineBreak(QChar c)
 {
-    for (QChar &c : text)
-        if (c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
-            c = u' ';
-    return text;
+    return c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+}
+
+// A name may hold line breaks; the list shows every label on one line, a break as a blank. A carriage
+// return and the line feed after it are one break (Qt's delegates pass the line feed on as U+2028).
+QString oneLine(const QString &text)
+{
+    if (std::none_of(text.cbegin(), text.cend(), isLineBreak))
+        return text;
+    QString line;
+    line.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        const QChar next = i + 1 < text.size() ? text.at(i + 1) : QChar();
+        if (c == u'\r' && (next == u'\n' || next == QChar::LineSeparator))
+            continue; // the blank comes with the line feed
+        line += isLineBreak(c) ? QChar(u' ') : c;
+    }
+    return line;
 }
 
 // The report's cells: one line each.

@@ -49,6 +49,8 @@ private Q_SLOTS:
     void screenReaderFindsOneItemPerFile_data();
     void screenReaderFindsOneItemPerFile();
     void screenReaderFollowsSelectionAndItemsAnew();
+    void labelWithALineBreakIsDrawnAsWithABlank_data();
+    void labelWithALineBreakIsDrawnAsWithABlank();
     void reportRowIsOneLineWhateverBreaksTheNameHolds_data();
     void reportRowIsOneLineWhateverBreaksTheNameHolds();
 };
@@ -395,6 +397,25 @@ void TstListView::screenReaderFollowsSelectionAndItemsAnew()
     QCOMPARE(list->childCount(), 1);
     QCOMPARE(list->child(0)->text(QAccessible::Name), QStringLiteral("neu.txt"));
     QVERIFY(list->child(0)->isValid());
+}
+
+void TstListView::labelWithALineBreakIsDrawnAsWithABlank_data()
+{
+    addViewRows();
+}
+
+void TstListView::labelWithALineBreakIsDrawnAsWithABlank()
+{
+    QFETCH(int, view);
+    m_view->setView(view);
+    ListItem *item = items()->item(2);
+    centreOf(item); // laid out
+    item->setText(QStringLiteral("zwei Zeilen.txt"));
+    const QImage blank = viewport()->grab().toImage();
+    for (const QString &lineBreak : { u"\n"_qs, u"\r\n"_qs, u"\r"_qs, u"\u2028"_qs, u"\u2029"_qs }) {
+        item->setText(u"zwei"_qs + lineBreak + u"Zeilen.txt"_qs);
+        QVERIFY2(viewport()->grab().toImage() == blank, qPrintable(QString(lineBreak).toUtf8().toHex()));
+    }
 }
 
 void TstListView::reportRowIsOneLineWhateverBreaksTheNameHolds_data()
