@@ -33,8 +33,6 @@ namespace {
 constexpr int clientWidth = 11160;
 constexpr int clientHeight = 9495;
 constexpr int toolbarWidth = 420;
-// the tree's Style: lines, plus/minus signs, pictures and text
-constexpr int linesPlusMinusPictureText = 7;
 
 QFont formFont(bool bold = false)
 {
@@ -158,7 +156,7 @@ void Form1::createControls(DriveSource *drives)
     TreeView1->setPathSeparator(QStringLiteral("\\"));
     TreeView1->setAccessibleName(QStringLiteral("Verzeichnisbaum"));
     // pictures and plus/minus signs, so that every directory can be opened with the mouse
-    TreeView1->setTreeStyle(linesPlusMinusPictureText);
+    TreeView1->setTreeStyle(TreeView::tvwTreelinesPlusMinusPictureText);
     TreeView1->setLineStyle(TreeView::tvwRootLines);
     TreeView1->setLabelEdit(TreeView::tvwManual);
     TreeView1->setSingleSel(false);

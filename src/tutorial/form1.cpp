@@ -37,9 +37,6 @@ constexpr int formHeight = 6705;
 
 constexpr QSize pictureSize(16, 16);
 
-// Style 7, the tree's start value: lines, plus/minus, pictures and text
-constexpr int tvwTreelinesPlusMinusPictureText = 7;
-
 // the panels of True and False show True first
 constexpr int trueButton = 0;
 constexpr int falseButton = 1;
@@ -136,7 +133,7 @@ void Form1::createControls()
     TreeView1->setImageList(ImageList1);
     TreeView1->setAccessibleName(QStringLiteral("Themenbaum"));
     // start values that the panels' preselected buttons name
-    TreeView1->setTreeStyle(tvwTreelinesPlusMinusPictureText);
+    TreeView1->setTreeStyle(TreeView::tvwTreelinesPlusMinusPictureText);
     TreeView1->setLineStyle(TreeView::tvwTreeLines);
     TreeView1->setLabelEdit(TreeView::tvwManual);
     TreeView1->setSingleSel(true);

@@ -29,6 +29,17 @@ class TreeView : public QTreeView {
     Q_PROPERTY(QString PathSeparator READ pathSeparator WRITE setPathSeparator)
 
 public:
+    // the Style values: a bit each for the pictures (1), the plus/minus signs (2) and the lines (4)
+    enum {
+        tvwTextOnly = 0,
+        tvwPictureText = 1,
+        tvwPlusMinusText = 2,
+        tvwPlusPictureText = 3,
+        tvwTreelinesText = 4,
+        tvwTreelinesPictureText = 5,
+        tvwTreelinesPlusMinusText = 6,
+        tvwTreelinesPlusMinusPictureText = 7,
+    };
     enum { tvwTreeLines = 0, tvwRootLines = 1 };
     enum { tvwAutomatic = 0, tvwManual = 1 };
 
@@ -55,9 +66,9 @@ public:
     QString pathSeparator() const { return m_nodes->pathSeparator(); }
     void setPathSeparator(const QString &separator) { m_nodes->setPathSeparator(separator); }
 
-    bool showsLines() const { return m_style >= 4; }
-    bool showsPlusMinus() const { return m_style == 2 || m_style == 3 || m_style == 6 || m_style == 7; }
-    bool showsPictures() const { return m_style % 2 == 1; }
+    bool showsLines() const { return m_style & tvwTreelinesText; }
+    bool showsPlusMinus() const { return m_style & tvwPlusMinusText; }
+    bool showsPictures() const { return m_style & tvwPictureText; }
 
     // The node whose picture or label is at the viewport point, or nullptr.
     TreeNode *nodeAt(const QPoint &viewportPos) const;
@@ -124,7 +135,7 @@ private:
 
     TreeNodes *m_nodes;
     ImageList *m_images = nullptr;
-    int m_style = 7;
+    int m_style = tvwTreelinesPlusMinusPictureText;
     int m_lineStyle = tvwTreeLines;
     int m_labelEdit = tvwAutomatic;
     bool m_singleSel = false;
