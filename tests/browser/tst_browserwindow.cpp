@@ -14,7 +14,6 @@
 #include "twips.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLocale>
@@ -942,11 +941,9 @@ void TstBrowserWindow::slowCallGivesTheCompleteResult()
     openWindow({ &fs, &m_drives, &m_dialogs, &m_opener });
     fs.slowCall = call;
     fs.slowPath = slowPath.isEmpty() ? QByteArray() : onDrive(slowPath);
-    QElapsedTimer clock;
-    clock.start();
     clickNode("VPROGRAMME3");
-    // the call did wait (the date may not be asked last, so only the wait itself is known)
-    QVERIFY(clock.elapsed() >= 2900);
+    // the slow call was made and waited its time, and the click still got every answer
+    QVERIFY(fs.slowCallWaited());
     QCOMPARE(windowState(), expected);
     QCOMPARE(listTexts(), (QStringList { "a.txt", "b.txt" }));
     QVERIFY(!listItem("b.txt")->subItem(1).isEmpty());

@@ -16,13 +16,19 @@ public:
     QByteArray slowPath; // for the queries: the one path that is slow; empty for every path
     std::chrono::milliseconds delay { 3000 };
 
+    // The chosen call has waited its delay and gone on to answer.
+    bool slowCallWaited() const { return m_waitedOut; }
+
 protected:
     void arrive(Call call, const QByteArray &path) override
     {
-        if (call == slowCall && (slowPath.isEmpty() || path == slowPath) && !m_waited.exchange(true))
+        if (call == slowCall && (slowPath.isEmpty() || path == slowPath) && !m_waited.exchange(true)) {
             std::this_thread::sleep_for(delay);
+            m_waitedOut = true;
+        }
     }
 
 private:
     std::atomic<bool> m_waited { false };
+    std::atomic<bool> m_waitedOut { false };
 };
