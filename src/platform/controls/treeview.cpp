@@ -189,7 +189,7 @@ bool takeSetting(int &setting, int value, int first, int last)
 
 void TreeView::setTreeStyle(int style)
 {
-    if (!takeSetting(m_style, style, 0, 7))
+    if (!takeSetting(m_style, style, tvwTextOnly, tvwTreelinesPlusMinusPictureText))
         return;
     settingsChanged();
     Q_EMIT treeStyleChanged(style);
