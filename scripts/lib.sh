@@ -12,6 +12,9 @@ packages+=(desktop-file-utils appstream lintian dpkg-dev file xvfb x11-utils ope
 packages+=(clang libclang-rt-14-dev)
 
 # only scripts/bench needs these: the slow file system, callgrind and the tools it is timed against
+# scripts/windows-qt, scripts/build-windows and the Windows suite under Wine
+windows_packages=(g++-mingw-w64-x86-64-posix qt6-base-dev-tools ninja-build dpkg-dev wine64 wine nsis xvfb xdotool fonts-dejavu-core)
+
 bench_packages=(libfuse3-dev fuse3 valgrind libglib2.0-bin findutils coreutils)
 
 # ensure_packages [NAME...]: the names given, else the build's packages

@@ -11,7 +11,7 @@
 #include "imagelist.h"
 #include "listview.h"
 #include "paths.h"
-#include "posixfilesystem.h"
+#include "filesystem.h"
 #include "readablename.h"
 #include "redrawlock.h"
 #include "shellopener.h"
@@ -87,7 +87,7 @@ Form1::Form1(const Services &services, QWidget *parent)
         // the caller's own: shared with the directory work, never deleted here
         m_fs = std::shared_ptr<FileSystem>(services.fileSystem, [](FileSystem *) {});
     } else {
-        m_fs = std::make_shared<PosixFileSystem>();
+        m_fs = makeSystemFileSystem();
         m_ownsFileSystem = true;
     }
     if (!m_dialogs) {
@@ -360,7 +360,7 @@ void Form1::directoryWorkDone(const DirectoryWork &work)
     // A thread stuck in a call of our own file system keeps that one; the next handler reads
     // through a fresh one rather than through an enumeration the stuck call is still inside.
     if (work.hasStalled() && m_ownsFileSystem)
-        m_fs = std::make_shared<PosixFileSystem>();
+        m_fs = makeSystemFileSystem();
 }
 
 void Form1::TreeView1_NodeClick(TreeNode *node)
@@ -429,14 +429,9 @@ void Form1::ShellOpenFile(const QString &kind, const QByteArray &path)
 {
     if (kind != fileKind)
         return;
-    // split at the last "/": the directory before it (a volume's root keeps its "/"), the file after it
-    const qsizetype p = path.lastIndexOf('/');
-    QByteArray directory = path.left(p);
-    while (directory.endsWith('/') && directory.size() > 1)
-        directory.chop(1);
-    if (directory.isEmpty())
-        directory = "/";
-    const QByteArray file = path.mid(p + 1);
+    // split at the last separator: the directory before it (a volume's root keeps its separator), the
+    // file after it
+    const auto [directory, file] = splitFilePath(path);
     const QByteArray fullPath = joinPath(directory, file);
 
     const int result = m_opener->open(fullPath, directory);

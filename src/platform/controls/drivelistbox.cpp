@@ -1,49 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "drivelistbox.h"
 
+#include "paths.h"
 #include "readablename.h"
-#include "storagedrivesource.h"
 
 #include <QTimer>
 
-#include <cerrno>
-#include <unistd.h>
-
 namespace {
-
-// The current directory's exact bytes (QDir would decode them).
-QByteArray currentDirectory()
-{
-    QByteArray buffer(4096, '\0');
-    while (!::getcwd(buffer.data(), size_t(buffer.size()))) {
-        if (errno != ERANGE || buffer.size() > (1 << 20))
-            return {};
-        buffer.resize(buffer.size() * 2);
-    }
-    return QByteArray(buffer.constData());
-}
-
-// path without empty and "." steps, ".." taking the step before it, no trailing "/" but on "/".
-QByteArray cleanPath(const QByteArray &path)
-{
-    QList<QByteArray> steps;
-    for (const QByteArray &step : path.split('/')) {
-        if (step.isEmpty() || step == ".")
-            continue;
-        if (step == ".." && !steps.isEmpty() && steps.constLast() != "..")
-            steps.removeLast();
-        else if (step != ".." || !path.startsWith('/'))
-            steps.append(step);
-    }
-    QByteArray clean = path.startsWith('/') ? QByteArray("/") : QByteArray();
-    clean += steps.join('/');
-    return clean;
-}
-
-bool holds(const QByteArray &root, const QByteArray &path)
-{
-    return path == root || path.startsWith(root.endsWith('/') ? root : root + '/');
-}
 
 // The entry of drives holding path: the longest root that contains it; -1 for none.
 qsizetype holderOf(const QList<Drive> &drives, const QByteArray &path)
@@ -53,7 +16,7 @@ qsizetype holderOf(const QList<Drive> &drives, const QByteArray &path)
     qsizetype bestLength = -1;
     for (qsizetype i = 0; i < drives.size(); ++i) {
         const QByteArray root = cleanPath(drives.at(i).rootBytes());
-        if (!root.isEmpty() && holds(root, clean) && root.size() > bestLength) {
+        if (!root.isEmpty() && pathHolds(root, clean) && root.size() > bestLength) {
             best = i;
             bestLength = root.size();
         }
@@ -70,7 +33,7 @@ DriveListBox::DriveListBox(QWidget *parent)
 
 DriveListBox::DriveListBox(DriveSource *source, QWidget *parent)
     : QComboBox(parent)
-    , m_storage(source ? nullptr : std::make_unique<StorageDriveSource>())
+    , m_storage(source ? nullptr : makeSystemDriveSource())
     , m_source(source ? source : m_storage.get())
 {
     setEditable(false);

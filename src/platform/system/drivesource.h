@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 
 // A mounted volume as the drive list shows it.
 struct Drive {
@@ -39,3 +40,6 @@ public:
     // How long a probe may take before its drive counts as not ready.
     virtual std::chrono::milliseconds probeBound() const { return fileSystemBound; }
 };
+
+// The volumes of this system: the mount table on Linux, the drive letters on Windows.
+std::unique_ptr<DriveSource> makeSystemDriveSource();

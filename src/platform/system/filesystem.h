@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QDateTime>
 
+#include <memory>
 #include <optional>
 
 // What readdir's d_type says about an entry, before anyone asked stat.
@@ -76,3 +77,6 @@ public:
     // wait together. Every other call is made by one thread at a time.
     virtual bool answersInParallel() const { return false; }
 };
+
+// The real file system of this system, for one reader at a time: POSIX calls on Linux, Win32 on Windows.
+std::shared_ptr<FileSystem> makeSystemFileSystem();

@@ -335,3 +335,8 @@ std::optional<qint64> PosixFileSystem::fileLength(const QByteArray &path)
         return std::nullopt;
     return qint64(st.st_size);
 }
+
+std::shared_ptr<FileSystem> makeSystemFileSystem()
+{
+    return std::make_shared<PosixFileSystem>();
+}

@@ -154,3 +154,8 @@ ReadinessProbe StorageDriveSource::readinessProbe(const Drive &drive) const
     // copies only: the probe may outlive this source
     return [answers = m_answers, root = drive.rootBytes()] { return answers(root); };
 }
+
+std::unique_ptr<DriveSource> makeSystemDriveSource()
+{
+    return std::make_unique<StorageDriveSource>();
+}
