@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QAbstractItemView>
 #include <QBackingStore>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QPointer>
 #include <QWidget>
@@ -17,6 +19,11 @@
 // that the desktop uncovers meanwhile would stay blank, as Qt neither paints nor flushes a window
 // whose updates are off: the lock shows it its last picture again, which the backing store still
 // holds untouched, since nothing is painted while the lock lasts.
+//
+// The item views put off their layout to the next turn of the event loop, and their scroll areas the
+// showing or hiding of a scroll bar. Done then, after the lock's paint, each would mark its view dirty
+// and draw it a second time; so the lock does that work first, while nothing draws, and its one paint
+// shows the result.
 class RedrawLock {
 public:
     explicit RedrawLock(QWidget *widget)
@@ -35,6 +42,7 @@ public:
     {
         m_lastPicture.reset();
         if (m_owns && m_widget) {
+            settle(m_widget);
             m_widget->setUpdatesEnabled(true);
             // at once: an update() asked for after a wait in the event loop stays unpainted on X11
             // until the next input event reaches the window
@@ -47,6 +55,30 @@ public:
     RedrawLock &operator=(RedrawLock &&) = delete;
 
 private:
+    // executeDelayedItemsLayout() is protected; its address taken through a class of our own calls it
+    // on any view.
+    struct ViewLayout : QAbstractItemView {
+        static constexpr auto execute = &ViewLayout::executeDelayedItemsLayout;
+    };
+
+    // The layout every shown view has pending, then the scroll bars it shows or hides, which resize
+    // the view and may ask for its layout again: a few rounds settle it.
+    static void settle(QWidget *widget)
+    {
+        const QList<QAbstractItemView *> views = widget->findChildren<QAbstractItemView *>();
+        constexpr int rounds = 3;
+        for (int round = 0; round < rounds; ++round) {
+            for (QAbstractItemView *view : views) {
+                if (view->isVisible()) {
+                    (view->*ViewLayout::execute)();
+                    // the scroll bars follow their ranges through a queued call
+                    QCoreApplication::sendPostedEvents(view, QEvent::MetaCall);
+                    QCoreApplication::sendPostedEvents(view, QEvent::LayoutRequest);
+                }
+            }
+        }
+    }
+
     // Puts the backing store's picture on the screen again when the window is exposed.
     class LastPicture : public QObject {
     public:
