@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <QTextLayout>
 #include <QTreeView>
 
 #include <algorithm>
@@ -58,16 +59,90 @@ QString oneLine(const QString &text)
     return line;
 }
 
-// The report's cells: one line each.
+// The report's cells: one line each. Qt's own styles shape a cell's text up to three times to draw it
+// (to place it, to see whether it must be elided, to draw it); where the style draws cells the way
+// Qt's common style does, the text is laid out here once and drawn where that style draws it, the
+// rest of the cell (background, picture) by the style itself.
 class ReportDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QWidget *widget = opt.widget;
+        QStyle *style = widget ? widget->style() : QApplication::style();
+        constexpr auto ownLook = QStyle::State_HasFocus | QStyle::State_Editing;
+        if (!drawsCellsAsCommonStyle(style) || (opt.state & ownLook)
+            || (opt.features & QStyleOptionViewItem::WrapText)) {
+            style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+            return;
+        }
+        const QString text = opt.text;
+        opt.text.clear();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+        if (text.isEmpty())
+            return;
+        // the text's place as the style finds it, without the text (its width does not move it)
+        const QRect display = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget);
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        const QRect textRect = display.adjusted(margin, 0, -margin, 0);
+
+        QTextOption textOption;
+        textOption.setWrapMode(QTextOption::ManualWrap);
+        textOption.setTextDirection(opt.direction);
+        textOption.setAlignment(QStyle::visualAlignment(opt.direction, opt.displayAlignment));
+        QTextLayout layout;
+        layout.setFont(opt.font);
+        layout.setTextOption(textOption);
+        layout.setCacheEnabled(true); // draw() uses the glyphs of the layout, not a new shaping
+        if (!layOut(layout, text, textRect.width())) {
+            // too wide: elided as the style elides
+            layOut(layout, opt.fontMetrics.elidedText(text, opt.textElideMode, textRect.width()),
+                textRect.width());
+        }
+        const QRect placed = QStyle::alignedRect(Qt::LeftToRight, opt.displayAlignment,
+            layout.boundingRect().size().toSize(), textRect);
+
+        const bool selected = opt.state & QStyle::State_Selected;
+        QPalette::ColorGroup group = (opt.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
+        if (group == QPalette::Normal && !(opt.state & QStyle::State_Active))
+            group = QPalette::Inactive;
+        painter->save();
+        painter->setClipRect(opt.rect);
+        painter->setPen(opt.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+        layout.draw(painter, QPointF(textRect.x(), placed.top()));
+        painter->restore();
+    }
 
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
         option->text = oneLine(option->text);
+    }
+
+private:
+    // The styles that leave a cell's text to Qt's common style; any other draws its own.
+    static bool drawsCellsAsCommonStyle(const QStyle *style)
+    {
+        const char *name = style->metaObject()->className();
+        return qstrcmp(name, "QFusionStyle") == 0 || qstrcmp(name, "QWindowsStyle") == 0;
+    }
+
+    // The text as one line of the given width; false when it does not fit.
+    static bool layOut(QTextLayout &layout, const QString &text, int width)
+    {
+        layout.setText(text);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        if (line.isValid()) {
+            line.setLineWidth(width);
+            line.setPosition(QPointF(0, 0));
+        }
+        layout.endLayout();
+        return !line.isValid() || line.naturalTextWidth() <= width;
     }
 };
 

@@ -9,6 +9,8 @@
 #include <QAccessibleActionInterface>
 #include <QListView>
 #include <QSignalSpy>
+#include <QStyleFactory>
+#include <QStyledItemDelegate>
 #include <QTest>
 #include <QToolTip>
 #include <QTreeView>
@@ -53,6 +55,8 @@ private Q_SLOTS:
     void labelWithALineBreakIsDrawnAsWithABlank();
     void reportRowIsOneLineWhateverBreaksTheNameHolds_data();
     void reportRowIsOneLineWhateverBreaksTheNameHolds();
+    void reportCellsLookAsTheStyleDrawsThem_data();
+    void reportCellsLookAsTheStyleDrawsThem();
 };
 
 void TstListView::addViewRows()
@@ -445,6 +449,47 @@ void TstListView::reportRowIsOneLineWhateverBreaksTheNameHolds()
     QCOMPARE(broken.height(), plain.height());
     // the tooltip still holds the name as it is
     QCOMPARE(items()->indexOf(odd).data(Qt::ToolTipRole).toString(), name);
+}
+
+void TstListView::reportCellsLookAsTheStyleDrawsThem_data()
+{
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<bool>("selected");
+    for (const QString &style : { u"Fusion"_qs, u"Windows"_qs }) {
+        QTest::newRow(qPrintable(style)) << style << false;
+        QTest::newRow(qPrintable(style + u", a row selected"_qs)) << style << true;
+    }
+}
+
+// The report draws a cell's text itself; the cells must look exactly as the style's own drawing:
+// elided or not, left or right aligned, right to left, with a tab.
+void TstListView::reportCellsLookAsTheStyleDrawsThem()
+{
+    QFETCH(QString, style);
+    QFETCH(bool, selected);
+    m_view->setView(ListView::lvwReport);
+    QAbstractItemView *report = m_view->currentView();
+    QStyle *look = QStyleFactory::create(style);
+    QVERIFY(look);
+    look->setParent(m_view.get());
+    report->setStyle(look);
+    const QStringList names = { u"a"_qs, u"ein sehr langer Dateiname, der gekürzt werden muss.txt"_qs,
+        u"\u0627\u0644\u0639\u0631\u0628\u064a\u0629.txt"_qs, u"mit\tTab"_qs, u"äöü ß.txt"_qs, u""_qs };
+    for (const QString &name : names) {
+        ListItem *item = items()->add(name, "datei", "datei");
+        item->setSubItem(1, u"24.12.2026 12:00:00 und ein Rest, der nicht passt"_qs);
+        item->setSubItem(2, QString::number(Q_INT64_C(1) << (item->index() * 7)));
+    }
+    if (selected)
+        m_view->setSelectedItem(items()->item(5));
+    QTRY_VERIFY(!m_view->itemRect(items()->item(items()->count())).isEmpty());
+    const QImage own = viewport()->grab().toImage();
+    QStyledItemDelegate styles;
+    QAbstractItemDelegate *ownDelegate = report->itemDelegate();
+    report->setItemDelegate(&styles);
+    const QImage reference = viewport()->grab().toImage();
+    report->setItemDelegate(ownDelegate);
+    QCOMPARE(own, reference);
 }
 
 QTEST_MAIN(TstListView)
