@@ -130,11 +130,15 @@ private Q_SLOTS:
     void settingsAreQtProperties();
     void returnActsAsDoubleClickOnTheSelectedNode_data();
     void returnActsAsDoubleClickOnTheSelectedNode();
+    void asteriskOpensEveryLevelBelow_data();
+    void asteriskOpensEveryLevelBelow();
     void firstArrowSelectsTheFirstNode_data();
     void firstArrowSelectsTheFirstNode();
     void deepSelectionScrollsSideways_data();
     void deepSelectionScrollsSideways();
     void modelAnswersWhatTheTreeShows();
+    void labelFollowsItsTextBoldAndFont_data();
+    void labelFollowsItsTextBoldAndFont();
 };
 
 void TstTreeView::initTestCase()
@@ -1079,6 +1083,54 @@ void TstTreeView::returnActsAsDoubleClickOnTheSelectedNode()
     QCOMPARE(m_tree->selectedItem(), selected.isEmpty() ? nullptr : node(selected));
 }
 
+void TstTreeView::asteriskOpensEveryLevelBelow_data()
+{
+    QTest::addColumn<QString>("selected"); // empty: no node selected
+    QTest::addColumn<QStringList>("openBefore");
+    QTest::addColumn<QStringList>("opened"); // the Expand events, in any order
+    QTest::newRow("on a closed root") << "R1" << QStringList {} << QStringList { "G1", "G2", "R1", "S1" };
+    QTest::newRow("on a group: its siblings stay closed")
+        << "G1" << QStringList {} << QStringList { "G1", "S1" };
+    QTest::newRow("on an open root with one branch open")
+        << "R1" << QStringList { "R1", "G2" } << QStringList { "G1", "S1" };
+    QTest::newRow("on a leaf") << "S3" << QStringList {} << QStringList {};
+    QTest::newRow("nothing selected") << "" << QStringList {} << QStringList {};
+}
+
+void TstTreeView::asteriskOpensEveryLevelBelow()
+{
+    QFETCH(QString, selected);
+    QFETCH(QStringList, openBefore);
+    QFETCH(QStringList, opened);
+    // a fourth level, so that opening two levels is not enough
+    QVERIFY(m_tree->Nodes()->add(QStringLiteral("S1"), tvwChild, QStringLiteral("T1"),
+        QStringLiteral("Eintrag d"), QStringLiteral("bild")));
+    for (const QString &key : openBefore)
+        node(key)->setExpanded(true);
+    if (!selected.isEmpty())
+        node(selected)->setSelected(true);
+    m_log.clear();
+    QTest::keyClick(m_tree, Qt::Key_Asterisk);
+    QStringList expanded = events(QStringLiteral("Expand"));
+    expanded.sort();
+    for (QString &event : expanded)
+        event.remove(QStringLiteral("Expand:"));
+    QCOMPARE(expanded, opened);
+    QCOMPARE(m_log.size(), opened.size()); // nothing closes, no NodeClick
+    // every node with children below the selected one is open, and its row shows it
+    if (!selected.isEmpty()) {
+        std::vector<TreeNode *> branch { node(selected) };
+        for (size_t i = 0; i < branch.size(); ++i) {
+            if (branch[i]->children() > 0)
+                QVERIFY2(
+                    branch[i]->isExpanded() && viewFollows(branch[i]->key()), qPrintable(branch[i]->key()));
+            for (TreeNode *child : branch[i]->childNodes())
+                branch.push_back(child);
+        }
+    }
+    QCOMPARE(m_tree->selectedItem(), selected.isEmpty() ? nullptr : node(selected));
+}
+
 void TstTreeView::firstArrowSelectsTheFirstNode_data()
 {
     QTest::addColumn<int>("key");
@@ -1199,6 +1251,47 @@ void TstTreeView::modelAnswersWhatTheTreeShows()
     QCOMPARE(changed.count(), 1);
     QCOMPARE(changed.at(0).at(0).value<QModelIndex>(), i2);
     QCOMPARE(i2.data(Qt::AccessibleDescriptionRole).toString(), QStringLiteral("Blaues Bild"));
+}
+
+void TstTreeView::labelFollowsItsTextBoldAndFont_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<int>("pointSize"); // 0: the tree's font as it is
+    QTest::newRow("a longer text") << "Eintrag a mit einem langen Namen" << false << 0;
+    QTest::newRow("bold") << "Eintrag a" << true << 0;
+    QTest::newRow("bold, then back to the text another node has") << "Eintrag b" << true << 0;
+    QTest::newRow("a bigger font") << "Eintrag a" << false << 20;
+    QTest::newRow("a bigger font, bold") << "Eintrag a" << true << 20;
+}
+
+// The label's width is measured once per text, boldness and font: what changes must be measured
+// anew, in the font the tree has now.
+void TstTreeView::labelFollowsItsTextBoldAndFont()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, bold);
+    QFETCH(int, pointSize);
+    expandAll();
+    TreeNode *s1 = node(QStringLiteral("S1"));
+    const auto advance = [this](const QString &label, bool inBold) {
+        QFont f = m_tree->font();
+        f.setBold(inBold);
+        return QFontMetrics(f).horizontalAdvance(label);
+    };
+    // the padding around the text, from the width as the tree measured it first
+    const int padding = m_tree->labelRect(s1).width() - advance(s1->text(), false);
+    if (pointSize) {
+        QFont bigger = m_tree->font();
+        bigger.setPointSize(pointSize);
+        m_tree->setFont(bigger);
+    }
+    s1->setText(text);
+    s1->setBold(bold);
+    QTRY_COMPARE(m_tree->labelRect(s1).width(), advance(text, bold) + padding);
+    // another node of the same text keeps its own boldness
+    if (text == node(QStringLiteral("S2"))->text())
+        QCOMPARE(m_tree->labelRect(node(QStringLiteral("S2"))).width(), advance(text, false) + padding);
 }
 
 QTEST_MAIN(TstTreeView)
