@@ -4,6 +4,7 @@
 #include "imagelist.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -39,6 +40,13 @@ struct TreeView::State {
     bool pressOnSelectedLabel = false;
     QTimer editTimer;
     TreeNode *editNode = nullptr;
+    // The widths of the labels measured, in the font they were measured in: a column sized to its
+    // contents asks for every label's width each time it is laid out.
+    struct LabelWidths {
+        QFont font;
+        QHash<QString, int> normal;
+        QHash<QString, int> bold;
+    } labelWidths;
 };
 
 // Paints nothing (the view draws whole rows) but sizes the rows and places the label editor.
@@ -275,9 +283,25 @@ int TreeView::labelOffset() const
 
 int TreeView::labelWidth(const TreeNode *node) const
 {
-    QFont f = font();
-    f.setBold(node->isBold());
-    return QFontMetrics(f).horizontalAdvance(node->text()) + 2 * labelPadding;
+    State::LabelWidths &widths = d->labelWidths;
+    if (widths.font != font()) {
+        widths.font = font();
+        widths.normal.clear();
+        widths.bold.clear();
+    }
+    QHash<QString, int> &measured = node->isBold() ? widths.bold : widths.normal;
+    const QString text = node->text();
+    auto found = measured.constFind(text);
+    if (found == measured.cend()) {
+        // labels of nodes long gone are not kept for ever
+        constexpr qsizetype keptLabels = 4096;
+        if (measured.size() >= keptLabels)
+            measured.clear();
+        QFont f = font();
+        f.setBold(node->isBold());
+        found = measured.insert(text, QFontMetrics(f).horizontalAdvance(text));
+    }
+    return *found + 2 * labelPadding;
 }
 
 QRect TreeView::rowRect(const TreeNode *node) const
