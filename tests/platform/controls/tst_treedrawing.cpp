@@ -2,7 +2,6 @@
 #include "imagelist.h"
 #include "treeview.h"
 
-#include <QApplication>
 #include <QTest>
 
 #include <memory>
@@ -215,14 +214,12 @@ void TstTreeDrawing::measureColumns(int style, int lineStyle)
     // a Style with neither lines nor boxes has no columns to measure (and a box would make one)
     const bool measured = style & (TreeView::tvwTreelinesText | TreeView::tvwPlusMinusText);
     m_tree->setTreeStyle(style | TreeView::tvwPlusMinusText);
-    QApplication::processEvents();
     m_columns.clear();
     for (const char *key : { "R1", "G1", "S2" }) {
         const QRect box = m_tree->buttonRect(node(key));
         m_columns.append(box.isEmpty() || !measured ? -1 : box.center().x());
     }
     m_tree->setTreeStyle(style);
-    QApplication::processEvents();
 }
 
 void TstTreeDrawing::everyStyleDrawsItsParts_data()
@@ -289,32 +286,24 @@ void TstTreeDrawing::everyStyleDrawsItsParts()
             QCOMPARE(drawn.ink(column, cy - 2), !n->isExpanded()); // the plus's upright
             QCOMPARE(drawn.ink(column, cy + 2), !n->isExpanded());
         }
-        // nothing solid but the box: the lines are dotted, and no other row has a box
-        const QRect noPicture
-            = pictures ? QRect(r.left(), r.top(), picture.left() - r.left(), r.height()) : indent;
-        QRect solidFree = noPicture;
+        // the rest of the row before its picture or label, left and right of the box: dotted lines
+        // at most (only a node with children has a box), and not a dot without lines
+        const QRect beforeContent = QRect(0, r.top(), contentStart(n), r.height());
+        QList<QRect> besideBox { beforeContent };
         if (hasBox)
-            solidFree.setLeft(box.right() + 1);
-        QVERIFY2(!drawn.hasSolidInk(solidFree), key);
-        if (hasBox)
-            QVERIFY2(
-                !drawn.hasSolidInk(noPicture.intersected(QRect(0, r.top(), box.left(), r.height()))), key);
-
-        if (!lines) {
-            // not a dot outside the box
-            QRect left = noPicture;
-            if (hasBox) {
-                QVERIFY2(
-                    !drawn.hasInk(QRect(0, r.top(), box.left(), r.height()).intersected(noPicture)), key);
-                left.setLeft(box.right() + 1);
-            }
-            QVERIFY2(!drawn.hasInk(left), key);
-            continue;
+            besideBox = { QRect(0, r.top(), box.left(), r.height()),
+                QRect(box.right() + 1, r.top(), beforeContent.right() - box.right(), r.height()) };
+        for (const QRect &part : besideBox) {
+            QVERIFY2(!drawn.hasSolidInk(part), key);
+            if (!lines)
+                QVERIFY2(!drawn.hasInk(part), key);
         }
+        if (!lines)
+            continue;
 
         if (column < 0) {
             // a top-level node without root lines: its row begins with its picture or label
-            QVERIFY2(!drawn.hasInk(noPicture), key);
+            QVERIFY2(!drawn.hasInk(beforeContent), key);
             continue;
         }
         // across, from the node's column (or its box) to its picture or label
