@@ -23,6 +23,7 @@
 // A label is made of text that needs no mark, so making the label of a label changes nothing.
 QString readableLabel(const QString &name);
 
-// The same for a name in file-system bytes: decoded as UTF-8, and a byte that is not part of valid
-// UTF-8 shows as "\xFF".
+// The same for a name in file-system bytes: decoded as UTF-8 (on Windows the WTF-8 of its UTF-16, so
+// that an unpaired surrogate shows as "\uD800"), and a byte that is not part of a valid sequence
+// shows as "\xFF".
 QString readableLabelOfBytes(const QByteArray &bytes);

@@ -1,0 +1,120 @@
+// SPDX-License-Identifier: MIT
+#include "windrivesource.h"
+
+#include "winnames.h"
+
+#include <windows.h>
+
+namespace {
+
+QStringList systemLogicalDrives()
+{
+    // "C:\", NUL, "Z:\", NUL, NUL
+    std::wstring buffer(128, L'\0');
+    for (;;) {
+        const DWORD length = GetLogicalDriveStringsW(DWORD(buffer.size()), buffer.data());
+        if (length == 0)
+            return {};
+        if (length < buffer.size()) {
+            buffer.resize(length);
+            break;
+        }
+        buffer.resize(size_t(length) + 1);
+    }
+    QStringList roots;
+    size_t start = 0;
+    while (start < buffer.size()) {
+        const size_t end = buffer.find(L'\0', start);
+        const size_t stop = end == std::wstring::npos ? buffer.size() : end;
+        if (stop > start)
+            roots.append(QString::fromWCharArray(buffer.data() + start, qsizetype(stop - start)));
+        start = stop + 1;
+    }
+    return roots;
+}
+
+unsigned systemDriveType(const QString &root)
+{
+    return GetDriveTypeW(reinterpret_cast<const wchar_t *>(root.utf16()));
+}
+
+std::optional<QString> systemVolumeLabel(const QString &root)
+{
+    wchar_t label[MAX_PATH + 1] = {};
+    // no message box for a drive without a medium: the caller learns it from the answer
+    const UINT mode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+    const BOOL answered = GetVolumeInformationW(reinterpret_cast<const wchar_t *>(root.utf16()), label,
+        MAX_PATH + 1, nullptr, nullptr, nullptr, nullptr, 0);
+    SetErrorMode(mode);
+    if (!answered)
+        return std::nullopt;
+    return QString::fromWCharArray(label);
+}
+
+} // namespace
+
+WinDriveSource::WinDriveSource(Queries queries, std::chrono::milliseconds bound)
+    : m_queries(std::move(queries))
+    , m_bound(bound)
+{
+}
+
+WinDriveSource::Queries WinDriveSource::systemQueries()
+{
+    return { systemLogicalDrives, systemDriveType, systemVolumeLabel };
+}
+
+bool WinDriveSource::answersAtOnce(unsigned type)
+{
+    return type == Fixed || type == RamDisk;
+}
+
+QString WinDriveSource::driveText(const QString &root)
+{
+    // the letter and its colon, in lower case as the classic list shows them
+    return root.left(2).toLower();
+}
+
+QList<Drive> WinDriveSource::drives() const
+{
+    QList<Drive> result;
+    for (const QString &root : m_queries.logicalDrives()) {
+        if (root.size() < 2 || root.at(1) != u':')
+            continue;
+        const unsigned type = m_queries.driveType(root);
+        if (type == NoRootDirectory)
+            continue;
+        const QByteArray bytes = wtf8FromUtf16(reinterpret_cast<const char16_t *>(root.utf16()), root.size());
+        QString name;
+        if (answersAtOnce(type)) {
+            name = m_queries.volumeLabel(root).value_or(QString());
+        } else {
+            const std::lock_guard<std::mutex> lock(m_labels->mutex);
+            name = m_labels->byRoot.value(bytes);
+        }
+        result.append({ driveText(root), name, bytes });
+    }
+    return result;
+}
+
+ReadinessProbe WinDriveSource::readinessProbe(const Drive &drive) const
+{
+    const QByteArray root = drive.rootBytes();
+    const QString rootText = textFromWtf8(root);
+    if (answersAtOnce(m_queries.driveType(rootText)))
+        return {};
+    // copies only: the probe may outlive this source
+    return [label = m_queries.volumeLabel, labels = m_labels, root, rootText] {
+        const std::optional<QString> answer = label(rootText);
+        if (!answer)
+            return false;
+        const std::lock_guard<std::mutex> lock(labels->mutex);
+        labels->byRoot.insert(root, *answer);
+        return true;
+    };
+}
+
+std::unique_ptr<DriveSource> makeSystemDriveSource()
+{
+    return std::make_unique<WinDriveSource>();
+}

@@ -1,0 +1,260 @@
+// SPDX-License-Identifier: MIT
+#include "winnames.h"
+
+#include <QList>
+
+static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows' wide characters are UTF-16 code units");
+
+namespace {
+
+void appendUnit(QByteArray &out, char32_t c)
+{
+    if (c < 0x80) {
+        out.append(char(c));
+    } else if (c < 0x800) {
+        out.append(char(0xC0 | (c >> 6)));
+        out.append(char(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        // a lone surrogate takes this form as well: its own three bytes
+        out.append(char(0xE0 | (c >> 12)));
+        out.append(char(0x80 | ((c >> 6) & 0x3F)));
+        out.append(char(0x80 | (c & 0x3F)));
+    } else {
+        out.append(char(0xF0 | (c >> 18)));
+        out.append(char(0x80 | ((c >> 12) & 0x3F)));
+        out.append(char(0x80 | ((c >> 6) & 0x3F)));
+        out.append(char(0x80 | (c & 0x3F)));
+    }
+}
+
+bool isHigh(char16_t u)
+{
+    return u >= 0xD800 && u <= 0xDBFF;
+}
+
+bool isLow(char16_t u)
+{
+    return u >= 0xDC00 && u <= 0xDFFF;
+}
+
+constexpr char16_t replacement = 0xFFFD;
+
+template <typename String> String unitsFromWtf8(const QByteArray &bytes)
+{
+    String out;
+    out.reserve(size_t(bytes.size()));
+    qsizetype i = 0;
+    while (i < bytes.size()) {
+        const int length = wtf8SequenceLength(bytes, i);
+        const auto b = [&](qsizetype k) { return char32_t(uchar(bytes.at(i + k))); };
+        char32_t c = replacement;
+        switch (length) {
+        case 1:
+            c = b(0);
+            break;
+        case 2:
+            c = ((b(0) & 0x1F) << 6) | (b(1) & 0x3F);
+            break;
+        case 3:
+            c = ((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F);
+            break;
+        case 4:
+            c = ((b(0) & 0x07) << 18) | ((b(1) & 0x3F) << 12) | ((b(2) & 0x3F) << 6) | (b(3) & 0x3F);
+            break;
+        default:
+            break;
+        }
+        i += length > 0 ? length : 1;
+        if (c >= 0x10000) {
+            c -= 0x10000;
+            out.push_back(typename String::value_type(0xD800 + (c >> 10)));
+            out.push_back(typename String::value_type(0xDC00 + (c & 0x3FF)));
+        } else {
+            out.push_back(typename String::value_type(c));
+        }
+    }
+    return out;
+}
+
+bool isSeparator(wchar_t c)
+{
+    return c == L'\\' || c == L'/';
+}
+
+// The steps of path from start on, without empty and "." steps, ".." taking the step before it (never
+// the root's), joined by "\".
+std::wstring cleanSteps(const std::wstring &path, size_t start)
+{
+    QList<std::wstring> steps;
+    size_t i = start;
+    while (i <= path.size()) {
+        size_t end = i;
+        while (end < path.size() && !isSeparator(path[end]))
+            ++end;
+        const std::wstring step = path.substr(i, end - i);
+        if (step == L"..") {
+            if (!steps.isEmpty())
+                steps.removeLast();
+        } else if (!step.empty() && step != L".") {
+            steps.append(step);
+        }
+        i = end + 1;
+    }
+    std::wstring out;
+    for (qsizetype k = 0; k < steps.size(); ++k) {
+        if (k > 0)
+            out += L'\\';
+        out += steps.at(k);
+    }
+    return out;
+}
+
+bool isLetter(wchar_t c)
+{
+    return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z');
+}
+
+// The length of the root of an absolute path ("C:\" is 3, "\\server\share" up to the separator after
+// the share), 0 for a relative one and for a path already in a device or extended form.
+enum class Root { Relative, Drive, Share, Device };
+Root rootOf(const std::wstring &path, size_t &rootEnd)
+{
+    rootEnd = 0;
+    if (path.size() >= 3 && isLetter(path[0]) && path[1] == L':' && isSeparator(path[2])) {
+        rootEnd = 3;
+        return Root::Drive;
+    }
+    if (path.size() >= 4 && isSeparator(path[0]) && isSeparator(path[1])
+        && (path[2] == L'?' || path[2] == L'.') && isSeparator(path[3]))
+        return Root::Device;
+    if (path.size() >= 3 && isSeparator(path[0]) && isSeparator(path[1]) && !isSeparator(path[2])) {
+        // \\server\share: the server and the share are the root
+        size_t end = 2;
+        while (end < path.size() && !isSeparator(path[end]))
+            ++end;
+        if (end >= path.size())
+            return Root::Relative;
+        ++end;
+        while (end < path.size() && !isSeparator(path[end]))
+            ++end;
+        rootEnd = end;
+        return Root::Share;
+    }
+    return Root::Relative;
+}
+
+// MAX_PATH, with its closing NUL
+constexpr size_t maxPath = 260;
+
+} // namespace
+
+int wtf8SequenceLength(const QByteArray &bytes, qsizetype i)
+{
+    const auto at = [&](qsizetype k) { return k < bytes.size() ? uint(uchar(bytes.at(k))) : 0u; };
+    const auto continuation = [](uint b) { return (b & 0xC0) == 0x80; };
+    const uint b0 = at(i);
+    if (b0 < 0x80)
+        return 1;
+    if (b0 >= 0xC2 && b0 <= 0xDF)
+        return continuation(at(i + 1)) ? 2 : 0;
+    if (b0 >= 0xE0 && b0 <= 0xEF) {
+        // unlike UTF-8, ED A0 to ED BF (a surrogate) is a sequence of its own
+        if (!continuation(at(i + 1)) || !continuation(at(i + 2)))
+            return 0;
+        return b0 == 0xE0 && at(i + 1) < 0xA0 ? 0 : 3;
+    }
+    if (b0 >= 0xF0 && b0 <= 0xF4) {
+        const uint b1 = at(i + 1);
+        if (!continuation(b1) || !continuation(at(i + 2)) || !continuation(at(i + 3)))
+            return 0;
+        if ((b0 == 0xF0 && b1 < 0x90) || (b0 == 0xF4 && b1 >= 0x90))
+            return 0;
+        return 4;
+    }
+    return 0;
+}
+
+QByteArray wtf8FromUtf16(const char16_t *units, qsizetype count)
+{
+    QByteArray out;
+    out.reserve(count);
+    for (qsizetype i = 0; i < count; ++i) {
+        const char16_t u = units[i];
+        if (isHigh(u) && i + 1 < count && isLow(units[i + 1])) {
+            appendUnit(out, 0x10000 + ((char32_t(u) - 0xD800) << 10) + (char32_t(units[i + 1]) - 0xDC00));
+            ++i;
+        } else {
+            appendUnit(out, u);
+        }
+    }
+    return out;
+}
+
+QByteArray wtf8FromWide(const std::wstring &wide)
+{
+    return wtf8FromUtf16(reinterpret_cast<const char16_t *>(wide.data()), qsizetype(wide.size()));
+}
+
+std::u16string utf16FromWtf8(const QByteArray &bytes)
+{
+    return unitsFromWtf8<std::u16string>(bytes);
+}
+
+std::wstring wideFromWtf8(const QByteArray &bytes)
+{
+    return unitsFromWtf8<std::wstring>(bytes);
+}
+
+QString textFromWtf8(const QByteArray &bytes)
+{
+    const std::u16string units = utf16FromWtf8(bytes);
+    return QString(reinterpret_cast<const QChar *>(units.data()), qsizetype(units.size()));
+}
+
+std::wstring win32Path(const QByteArray &path)
+{
+    std::wstring wide = wideFromWtf8(path);
+    size_t rootEnd = 0;
+    switch (rootOf(wide, rootEnd)) {
+    case Root::Relative:
+        for (wchar_t &c : wide) {
+            if (c == L'/')
+                c = L'\\';
+        }
+        return wide;
+    case Root::Device:
+        // the caller's own form: taken as it is
+        return wide;
+    case Root::Drive: {
+        const std::wstring rest = cleanSteps(wide, rootEnd);
+        std::wstring out = L"\\\\?\\";
+        out += wide[0];
+        out += L":\\";
+        out += rest;
+        return out;
+    }
+    case Root::Share: {
+        std::wstring out = L"\\\\?\\UNC\\";
+        out += cleanSteps(wide.substr(0, rootEnd), 2);
+        const std::wstring rest = cleanSteps(wide, rootEnd);
+        if (!rest.empty()) {
+            out += L'\\';
+            out += rest;
+        }
+        return out;
+    }
+    }
+    return wide;
+}
+
+std::wstring shellPath(const QByteArray &path)
+{
+    std::wstring wide = wideFromWtf8(path);
+    for (wchar_t &c : wide) {
+        if (c == L'/')
+            c = L'\\';
+    }
+    if (wide.size() < maxPath)
+        return wide;
+    return win32Path(path);
+}
