@@ -490,64 +490,86 @@ void TreeView::drawRow(QPainter *painter, const QStyleOptionViewItem &option, co
     if (!node)
         return;
     painter->save();
+    // the whole width of the content, scrolled: the lines and boxes sit in columns counted from its left
     const QRect row(
         -horizontalOffset(), option.rect.y(), viewport()->width() + horizontalOffset(), option.rect.height());
+    if (showsLines())
+        drawLines(painter, node, row);
+    if (showsPlusMinus())
+        drawButton(painter, node, row);
+    drawPicture(painter, node);
+    drawLabel(painter, node, index);
+    painter->restore();
+}
+
+int TreeView::lineColumn(const TreeNode *node) const
+{
+    return node->depth() + rootColumns() - 1;
+}
+
+void TreeView::drawLines(QPainter *painter, const TreeNode *node, const QRect &row) const
+{
     const int cy = row.y() + row.height() / 2;
     const int xParity = horizontalOffset() & 1;
     const int yParity = verticalOffset() & 1;
-    const int roots = rootColumns();
-    const int column = node->depth() + roots - 1; // the column of this node's button and lines
-
-    if (showsLines()) {
-        painter->setPen(lineColour);
-        // the lines of the ancestors that still have siblings below
-        const TreeNode *ancestor = node->parent();
-        while (ancestor) {
-            const int c = ancestor->depth() + roots - 1;
-            if (c >= 0 && hasNextSibling(ancestor, m_nodes))
-                dottedLine(painter, Qt::Vertical, row.x() + c * indentWidth + indentWidth / 2, row.top(),
-                    row.bottom(), yParity);
-            ancestor = ancestor->parent();
-        }
-        if (column >= 0) {
-            const int cx = row.x() + column * indentWidth + indentWidth / 2;
-            const bool above = node->parent() || hasPreviousSibling(node, m_nodes);
-            dottedLine(painter, Qt::Vertical, cx, above ? row.top() : cy, cy, yParity);
-            if (hasNextSibling(node, m_nodes))
-                dottedLine(painter, Qt::Vertical, cx, cy, row.bottom(), yParity);
-            const int end
-                = row.x() + contentLeft(node) + (showsPictures() ? (indentWidth - pictureSize) / 2 : 0) - 1;
-            dottedLine(painter, Qt::Horizontal, cy, cx, end, xParity);
-        }
-        // the line down to the first child starts under the picture
-        if (node->isExpanded() && node->children() > 0) {
-            const int cx = row.x() + (node->depth() + roots) * indentWidth + indentWidth / 2;
-            const int from = showsPictures() ? cy + pictureSize / 2 : cy + QFontMetrics(font()).height() / 2;
-            if (from <= row.bottom())
-                dottedLine(painter, Qt::Vertical, cx, from, row.bottom(), yParity);
-        }
+    const int column = lineColumn(node);
+    painter->setPen(lineColour);
+    // the lines of the ancestors that still have siblings below
+    for (const TreeNode *ancestor = node->parent(); ancestor; ancestor = ancestor->parent()) {
+        const int c = lineColumn(ancestor);
+        if (c >= 0 && hasNextSibling(ancestor, m_nodes))
+            dottedLine(painter, Qt::Vertical, row.x() + c * indentWidth + indentWidth / 2, row.top(),
+                row.bottom(), yParity);
     }
-
-    if (showsPlusMinus() && column >= 0 && node->children() > 0) {
+    if (column >= 0) {
         const int cx = row.x() + column * indentWidth + indentWidth / 2;
-        const QRect box(cx - buttonHalf, cy - buttonHalf, 2 * buttonHalf, 2 * buttonHalf);
-        painter->setPen(buttonBorderColour);
-        painter->setBrush(Qt::white);
-        painter->drawRect(box);
-        painter->setPen(signColour);
-        painter->drawLine(cx - 2, cy, cx + 2, cy);
-        if (!node->isExpanded())
-            painter->drawLine(cx, cy - 2, cx, cy + 2);
-        painter->setBrush(Qt::NoBrush);
+        const bool above = node->parent() || hasPreviousSibling(node, m_nodes);
+        dottedLine(painter, Qt::Vertical, cx, above ? row.top() : cy, cy, yParity);
+        if (hasNextSibling(node, m_nodes))
+            dottedLine(painter, Qt::Vertical, cx, cy, row.bottom(), yParity);
+        const int end
+            = row.x() + contentLeft(node) + (showsPictures() ? (indentWidth - pictureSize) / 2 : 0) - 1;
+        dottedLine(painter, Qt::Horizontal, cy, cx, end, xParity);
     }
+    // the line down to the first child starts under the picture
+    if (node->isExpanded() && node->children() > 0) {
+        const int cx = row.x() + (column + 1) * indentWidth + indentWidth / 2;
+        const int from = showsPictures() ? cy + pictureSize / 2 : cy + QFontMetrics(font()).height() / 2;
+        if (from <= row.bottom())
+            dottedLine(painter, Qt::Vertical, cx, from, row.bottom(), yParity);
+    }
+}
 
+void TreeView::drawButton(QPainter *painter, const TreeNode *node, const QRect &row) const
+{
+    const int column = lineColumn(node);
+    if (column < 0 || node->children() == 0)
+        return;
+    const int cx = row.x() + column * indentWidth + indentWidth / 2;
+    const int cy = row.y() + row.height() / 2;
+    const QRect box(cx - buttonHalf, cy - buttonHalf, 2 * buttonHalf, 2 * buttonHalf);
+    painter->setPen(buttonBorderColour);
+    painter->setBrush(Qt::white);
+    painter->drawRect(box);
+    painter->setPen(signColour);
+    painter->drawLine(cx - 2, cy, cx + 2, cy);
+    if (!node->isExpanded())
+        painter->drawLine(cx, cy - 2, cx, cy + 2);
+    painter->setBrush(Qt::NoBrush);
+}
+
+void TreeView::drawPicture(QPainter *painter, const TreeNode *node) const
+{
     const QRect picture = pictureRect(node);
-    if (!picture.isEmpty() && m_images && !node->image().isEmpty()) {
-        const QPixmap pixmap = m_images->image(node->image());
-        if (!pixmap.isNull())
-            painter->drawPixmap(picture, pixmap);
-    }
+    if (picture.isEmpty() || !m_images || node->image().isEmpty())
+        return;
+    const QPixmap pixmap = m_images->image(node->image());
+    if (!pixmap.isNull())
+        painter->drawPixmap(picture, pixmap);
+}
 
+void TreeView::drawLabel(QPainter *painter, const TreeNode *node, const QModelIndex &index) const
+{
     const QRect label = labelRect(node);
     QFont f = font();
     f.setBold(node->isBold());
@@ -579,7 +601,6 @@ void TreeView::drawRow(QPainter *painter, const QStyleOptionViewItem &option, co
         painter->setPen(pen);
         painter->drawRect(label.adjusted(0, 0, -1, -1));
     }
-    painter->restore();
 }
 
 // ---- user actions ----

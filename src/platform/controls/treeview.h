@@ -122,6 +122,7 @@ private:
     void settingsChanged();
     int rowHeight() const;
     int rootColumns() const; // 1 when the top level has its own column of lines and buttons
+    int lineColumn(const TreeNode *node) const; // the column of the node's box and lines; -1 for none
     int contentLeft(const TreeNode *node) const; // x of the picture column, within the row
     int labelOffset() const; // from contentLeft to the label
     int labelWidth(const TreeNode *node) const;
@@ -132,6 +133,11 @@ private:
     void selectByUser(TreeNode *node);
     void applySingleExpand(TreeNode *old, TreeNode *node);
     void scrollSidewaysTo(const TreeNode *node);
+    // the parts of a row, in the order drawRow draws them; row spans the content's width at the node
+    void drawLines(QPainter *painter, const TreeNode *node, const QRect &row) const;
+    void drawButton(QPainter *painter, const TreeNode *node, const QRect &row) const;
+    void drawPicture(QPainter *painter, const TreeNode *node) const;
+    void drawLabel(QPainter *painter, const TreeNode *node, const QModelIndex &index) const;
 
     TreeNodes *m_nodes;
     ImageList *m_images = nullptr;
