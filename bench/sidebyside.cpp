@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 // The browser side by side with the command-line tools, in one run and one table.
 //
-//   bench_sidebyside run BASE [--rounds N] [--slow DRIVE | --slow-skipped REASON] [--valgrind PATH]
+//   bench_sidebyside run BASE [--rounds N] [--slow DRIVE | --slow-skipped REASON]
+//           [--slow-serial DRIVE | --slow-serial-skipped REASON] [--valgrind PATH]
 //       times ls -U1, find, gio list and a click in dorvane on the trees that bench_fixtures made
-//       under BASE (and on DRIVE/e6, the slow file system, with DRIVE/w beside it), start-up of both
-//       programs against an empty window, memory and the longest stall of the event loop, and
+//       under BASE (and on DRIVE/e6, the slow file system, with DRIVE/w beside it; --slow-serial names
+//       the one that answers one lookup at a time), start-up of both programs against an empty window
+//       and against one with a line of text, memory and the longest stall of the event loop, and
 //       prints the table
 //   bench_sidebyside click DRIVE DIR [--callgrind]
 //       one fresh dorvane window on the drive DRIVE (offscreen): a warm-up click on the node W,
@@ -374,6 +376,8 @@ int runMain(int argc, char *argv[])
     int rounds = 5;
     std::string slow = "not asked for";
     std::string slowDrive;
+    std::string serial = "not asked for";
+    std::string serialDrive;
     std::string valgrind;
     for (int i = 3; i + 1 < argc; i += 2) {
         if (!strcmp(argv[i], "--rounds"))
@@ -382,6 +386,10 @@ int runMain(int argc, char *argv[])
             slowDrive = argv[i + 1];
         else if (!strcmp(argv[i], "--slow-skipped"))
             slow = argv[i + 1];
+        else if (!strcmp(argv[i], "--slow-serial"))
+            serialDrive = argv[i + 1];
+        else if (!strcmp(argv[i], "--slow-serial-skipped"))
+            serial = argv[i + 1];
         else if (!strcmp(argv[i], "--valgrind"))
             valgrind = argv[i + 1];
     }
@@ -395,6 +403,10 @@ int runMain(int argc, char *argv[])
         setenv("XDG_RUNTIME_DIR", runtime, 1);
     const double began = nowMs();
 
+    const std::string slowTitle = "1 000 000 entries behind a 200 µs file system (FUSE)";
+    const std::string serialTitle
+        = "1 000 000 entries behind a 200 µs file system answering one lookup at a time, no attribute "
+          "cache (FUSE)";
     std::vector<Row> rows;
     rows.emplace_back("10 000 entries, local disk", base + "/tree/e4", base + "/tree", "e4");
     rows.emplace_back("100 000 entries, local disk", base + "/tree/e5", base + "/tree", "e5");
@@ -404,8 +416,10 @@ int runMain(int argc, char *argv[])
         "1 000 000 files, no subdirectory, local disk", base + "/tree/f6", base + "/tree", "f6");
     const bool slowMounted = !slowDrive.empty();
     if (slowMounted)
-        rows.emplace_back(
-            "1 000 000 entries behind a 200 µs file system (FUSE)", slowDrive + "/e6", slowDrive, "e6", true);
+        rows.emplace_back(slowTitle, slowDrive + "/e6", slowDrive, "e6", true);
+    const bool serialMounted = !serialDrive.empty();
+    if (serialMounted)
+        rows.emplace_back(serialTitle, serialDrive + "/e6", serialDrive, "e6", true);
 
     // start-up: each program against an empty window of its own size, every run a fresh process
     struct Startup {
@@ -555,20 +569,22 @@ int runMain(int argc, char *argv[])
         rounds, startupRounds, cores);
     line({ "case", "ls -U1 / bare window", "find -maxdepth 1 -printf", "gio list -a", "dorvane", "target" });
     line({ "---", "---", "---", "---", "---", "---" });
-    const char *targets[] = { "≤ 2×", "—", "≤ 0.5×", "≤ 1.05×", "≤ 1×" };
+    const char *targets[] = { "≤ 1.5×", "—", "≤ 0.5×", "≤ 1.05×" };
     for (size_t i = 0; i < rows.size(); ++i) {
         const Row &row = rows[i];
         line({ row.title, row.ls.cell(false), row.slow ? "skipped (¹)" : row.find.cell(),
-            row.slow ? "skipped (¹)" : row.gio.cell(), "click " + row.click.cell(), targets[i] });
+            row.slow ? "skipped (¹)" : row.gio.cell(), "click " + row.click.cell(),
+            i < std::size(targets) ? targets[i] : "≤ 1×" });
     }
     if (!slowMounted)
-        line({ "1 000 000 entries behind a 200 µs file system (FUSE)", "skipped: " + slow, "", "", "",
-            "≤ 1×" });
+        line({ slowTitle, "skipped: " + slow, "", "", "", "≤ 1×" });
+    if (!serialMounted)
+        line({ serialTitle, "skipped: " + serial, "", "", "", "≤ 1×" });
     for (const Startup &s : startups)
         line({ "start-up to the first frame, " + s.title,
             "bare " + s.bare.cell(false) + "; with a line of text " + s.text.cell(), "—", "—",
             s.title + " " + s.own.cell() + "; " + ratio(median(s.ownToText.ratios)) + " the window with text",
-            "≤ 1.3×" });
+            "≤ 1.2× the window with text" });
 
     const Row *big = rows.size() > 2 ? &rows[2] : nullptr;
     if (big && !big->rss.values.empty() && !startups[1].bareRss.values.empty()) {
@@ -577,10 +593,11 @@ int runMain(int argc, char *argv[])
         char own[96], peer[96];
         snprintf(peer, sizeof peer, "bare %.1f MiB; with a line of text %.1f MiB", bare,
             median(startups[1].textRss.values));
-        snprintf(own, sizeof own, "%.1f MiB (%+.1f MiB; peak %.1f MiB)", after, after - bare,
-            median(big->hwm.values));
+        const double text = median(startups[1].textRss.values);
+        snprintf(own, sizeof own, "%.1f MiB (%+.1f MiB; %+.1f MiB over the window with text; peak %.1f MiB)",
+            after, after - bare, after - text, median(big->hwm.values));
         line({ "memory (VmRSS) after the 10^6 click, against the bare window", peer, "—", "—", own,
-            "≤ +10 MiB" });
+            "≤ +5 MiB over the window with text" });
         // most of VmRSS is pages of shared libraries, which every Qt program shares
         const double bareAnon = median(startups[1].bareAnon.values);
         const double anon = median(big->anon.values);
@@ -594,7 +611,7 @@ int runMain(int argc, char *argv[])
                 row.stall.cell(false), "≤ 50 ms" });
     line({ "instructions (callgrind Ir) of the 10^5 click", irLs, "—", "—", irClick, "repeatable" });
     printf("\n");
-    if (slowMounted)
+    if (slowMounted || serialMounted)
         printf("(¹) find and gio stat every entry one after the other: 10^6 × 200 µs is over 200 s a run.\n");
     if (!rows.empty() && !rows[0].items.values.empty())
         printf("Files listed by the click: %.0f. Whole run: %.0f s.\n", median(rows[0].items.values),

@@ -2,10 +2,13 @@
 // A read-only passthrough file system that answers every request after a delay, as a far file server
 // does: the benchmark mounts it over a big directory to see how the browser fares on a network mount.
 //
-//   bench_slowfs SOURCE MOUNTPOINT [--delay-us N] [--cache-s S] [--threads N]   (in the foreground)
+//   bench_slowfs SOURCE MOUNTPOINT [--delay-us N] [--cache-s S] [--threads N] [--serial]
+//       (in the foreground)
 //
 // Requests are served by several threads at once (libfuse's multithreaded loop), so calls sent out
-// together come back together. The delay is a sleep, so waiting threads cost no processor time.
+// together come back together. With --serial the file system does not ask for parallel lookups, as a
+// FUSE file system that leaves the flag alone does (libfuse leaves it out then), and the kernel keeps
+// no entry or attribute: the lookups of one directory come one at a time, every one of them delayed. The delay is a sleep, so waiting threads cost no processor time.
 // Directory entries carry their type (d_type). The kernel keeps entries and attributes for 1 s (a
 // network mount keeps them 3 s and more), caches no listing and no failed lookup: every listing and
 // every first look at a file in a benchmark round reaches this program.
@@ -37,6 +40,7 @@ namespace {
 int g_source = -1;
 long g_delayNs = 200 * 1000;
 double g_cacheSeconds = 1.0;
+bool g_serial = false;
 
 void delay()
 {
@@ -73,7 +77,7 @@ ssize_t readRequest(int fd, void *buffer, size_t size, void *)
 
 ssize_t writeAnswer(int fd, iovec *iov, int count, void *)
 {
-    if (count >= 2 && iov[0].iov_len >= sizeof(fuse_out_header) && iov[1].iov_len >= 8) {
+    if (!g_serial && count >= 2 && iov[0].iov_len >= sizeof(fuse_out_header) && iov[1].iov_len >= 8) {
         const auto *out = static_cast<const fuse_out_header *>(iov[0].iov_base);
         if (out->error == 0 && out->unique == g_initUnique.load()) {
             auto *init = static_cast<fuse_init_out *>(iov[1].iov_base);
@@ -88,7 +92,9 @@ void *slowInit(fuse_conn_info *conn, fuse_config *cfg)
     // plain READDIR: names and types only, the attributes are asked one by one as on most servers
     conn->want &= ~FUSE_CAP_READDIRPLUS;
     // lookups in one directory side by side, as a network file system answers them
-    if (conn->capable & FUSE_CAP_PARALLEL_DIROPS)
+    if (g_serial)
+        conn->want &= ~FUSE_CAP_PARALLEL_DIROPS;
+    else if (conn->capable & FUSE_CAP_PARALLEL_DIROPS)
         conn->want |= FUSE_CAP_PARALLEL_DIROPS;
     cfg->use_ino = 1;
     cfg->entry_timeout = g_cacheSeconds;
@@ -218,7 +224,8 @@ int slowStatfs(const char *, struct statvfs *st)
 int main(int argc, char *argv[])
 {
     if (argc < 3) {
-        fprintf(stderr, "usage: bench_slowfs SOURCE MOUNTPOINT [--delay-us N] [--cache-s S] [--threads N]\n");
+        fprintf(stderr,
+            "usage: bench_slowfs SOURCE MOUNTPOINT [--delay-us N] [--cache-s S] [--threads N] [--serial]\n");
         return 2;
     }
     g_source = open(argv[1], O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -228,13 +235,19 @@ int main(int argc, char *argv[])
     }
     const char *mountPoint = argv[2];
     unsigned threads = 64;
-    for (int i = 3; i + 1 < argc; i += 2) {
-        if (!strcmp(argv[i], "--delay-us"))
-            g_delayNs = atol(argv[i + 1]) * 1000;
-        else if (!strcmp(argv[i], "--cache-s"))
-            g_cacheSeconds = atof(argv[i + 1]);
-        else if (!strcmp(argv[i], "--threads"))
-            threads = unsigned(std::max(1, atoi(argv[i + 1])));
+    for (int i = 3; i < argc; ++i) {
+        if (!strcmp(argv[i], "--serial")) {
+            g_serial = true;
+            g_cacheSeconds = 0;
+        } else if (i + 1 < argc) {
+            if (!strcmp(argv[i], "--delay-us"))
+                g_delayNs = atol(argv[i + 1]) * 1000;
+            else if (!strcmp(argv[i], "--cache-s"))
+                g_cacheSeconds = atof(argv[i + 1]);
+            else if (!strcmp(argv[i], "--threads"))
+                threads = unsigned(std::max(1, atoi(argv[i + 1])));
+            ++i;
+        }
     }
 
     fuse_operations ops {};
@@ -264,7 +277,7 @@ int main(int argc, char *argv[])
     fuse_custom_io io {};
     io.read = readRequest;
     io.writev = writeAnswer;
-    if (fuse_session_custom_io(session, &io, fuse_session_fd(session)) != 0)
+    if (!g_serial && fuse_session_custom_io(session, &io, fuse_session_fd(session)) != 0)
         fprintf(stderr, "bench_slowfs: lookups of one directory will come one at a time\n");
     fuse_set_signal_handlers(session);
     // a sleep of 200 µs, not 250: the loop's threads inherit this thread's timer slack
