@@ -4,7 +4,10 @@
 #include "paths.h"
 #include "readablename.h"
 
+#include <QSet>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -24,6 +27,20 @@ qsizetype holderOf(const QList<Drive> &drives, const QByteArray &path)
     return best;
 }
 
+bool listsRoot(const QList<Drive> &drives, const QByteArray &root)
+{
+    return std::any_of(
+        drives.begin(), drives.end(), [&root](const Drive &d) { return d.rootBytes() == root; });
+}
+
+// Whether two readings of the source list the same entries.
+bool sameDrives(const QList<Drive> &a, const QList<Drive> &b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const Drive &x, const Drive &y) {
+        return x.rootBytes() == y.rootBytes() && x.rootPath == y.rootPath && x.name == y.name;
+    });
+}
+
 } // namespace
 
 DriveListBox::DriveListBox(QWidget *parent)
@@ -41,39 +58,67 @@ DriveListBox::DriveListBox(DriveSource *source, QWidget *parent)
     connect(this, &QComboBox::activated, this, &DriveListBox::onActivated);
     // the window opens on the drive of the current directory: the one volume worth waiting for
     const QByteArray here = currentDirectory();
-    reload(here);
+    reload(m_source->drives(), here);
     if (!setDriveRoot(here)) {
         const QSignalBlocker blocker(this);
         setCurrentIndex(m_drives.isEmpty() ? -1 : 0);
     }
-    m_lastIndex = currentIndex();
+    m_shown = rootAt(currentIndex());
+    // watched only now: no reading of the drives comes in the middle of the one above
+    m_watch = m_source->watch();
+    if (m_watch)
+        connect(m_watch.get(), &DriveWatch::changed, this, &DriveListBox::onVolumesChanged);
 }
 
 DriveListBox::~DriveListBox() = default;
 
 void DriveListBox::refresh()
 {
-    const QByteArray current = driveRoot();
-    reload(current);
+    reread(m_source->drives());
+}
+
+void DriveListBox::showPopup()
+{
+    // the list is as old as its last reading: the user opening it is shown the volumes mounted now
+    refresh();
+    QComboBox::showPopup();
+}
+
+void DriveListBox::reread(const QList<Drive> &candidates)
+{
+    const QByteArray current = rootAt(currentIndex());
+    reload(candidates, current);
+    m_gone.clear();
+    // the window's drive unmounted: it shows none of the entries, so picking any is a change
+    if (!listsRoot(candidates, m_shown))
+        m_shown.clear();
     qsizetype index = -1;
     for (qsizetype i = 0; i < m_drives.size() && index < 0; ++i) {
         if (m_drives.at(i).rootBytes() == current)
             index = i;
     }
-    {
-        const QSignalBlocker blocker(this);
-        setCurrentIndex(index >= 0 ? int(index) : (m_drives.isEmpty() ? -1 : 0));
-    }
-    m_lastIndex = currentIndex();
+    const QSignalBlocker blocker(this);
+    setCurrentIndex(index >= 0 ? int(index) : (m_drives.isEmpty() ? -1 : 0));
 }
 
 // Lists the drives that need no asking, asks all others at once and waits (within its bound) for the
-// answer of the one holding the path given, if it has to be asked. The current entry is left to the
-// caller.
-void DriveListBox::reload(const QByteArray &holding)
+// answer of the one holding the path given, if it has to be asked. A drive listed before, or whose
+// volume has answered ready since, needs no asking. The current entry is left to the caller.
+void DriveListBox::reload(const QList<Drive> &candidates, const QByteArray &holding)
 {
     ++m_generation; // answers to an earlier refresh are passed over
-    m_asking.removeIf([](decltype(m_asking)::iterator it) { return it.value()->isDone(); });
+    QSet<QByteArray> ready;
+    for (const Drive &listed : std::as_const(m_drives))
+        ready.insert(listed.rootBytes());
+    m_asking.removeIf([&ready](decltype(m_asking)::iterator it) {
+        if (!it.value()->work().isFinished())
+            return false;
+        // an answer that came in after its refresh was passed over still counts
+        if (it.value()->answer().value_or(false))
+            ready.insert(it.key());
+        return true;
+    });
+    m_candidates = candidates;
     m_pending.clear();
     m_unsettled = 0;
     m_drives.clear();
@@ -83,13 +128,13 @@ void DriveListBox::reload(const QByteArray &holding)
         clear();
     }
 
-    const QList<Drive> candidates = m_source->drives();
     const std::chrono::milliseconds bound = m_source->probeBound();
     qsizetype waitFor = -1;
     const qsizetype holder = holding.isEmpty() ? -1 : holderOf(candidates, holding);
     for (qsizetype i = 0; i < candidates.size(); ++i) {
         const Drive &drive = candidates.at(i);
-        ReadinessProbe probe = m_source->readinessProbe(drive);
+        ReadinessProbe probe
+            = ready.contains(drive.rootBytes()) ? ReadinessProbe() : m_source->readinessProbe(drive);
         if (!probe) {
             insertDrive(drive, int(i));
             continue;
@@ -98,16 +143,15 @@ void DriveListBox::reload(const QByteArray &holding)
         const qsizetype index = m_pending.size();
         // a volume still stuck in the question of an earlier refresh is not asked again: one thread
         // per stalled volume at most
-        std::shared_ptr<BoundedTask<bool>::State> call = m_asking.value(drive.rootBytes());
-        if (!call || call->isDone()) {
-            call = BoundedTask<bool>::start(
-                [probe = std::move(probe)](const BoundedTaskState &) { return probe(); });
+        std::shared_ptr<BoundedAnswer<bool>> call = m_asking.value(drive.rootBytes());
+        if (!call || call->work().isFinished()) {
+            call = BoundedAnswer<bool>::start([probe = std::move(probe)] { return probe(); });
             m_asking.insert(drive.rootBytes(), call);
         }
         m_pending.append({ drive, int(i), call });
         ++m_unsettled;
         const quint64 generation = m_generation;
-        m_pending.at(index).call->whenDone(this, [this, generation, index] { settle(generation, index); });
+        m_pending.at(index).call->work().whenFinished(this, [this, generation, index] { settle(generation, index); });
         // the bound of each volume's readiness: past it the volume counts as not ready
         QTimer::singleShot(
             bound, Qt::PreciseTimer, this, [this, generation, index] { settle(generation, index); });
@@ -116,9 +160,9 @@ void DriveListBox::reload(const QByteArray &holding)
     }
     if (waitFor >= 0) {
         // the one wait on the GUI thread: user input is held, painting and the other answers go on
-        const std::shared_ptr<BoundedTask<bool>::State> call = m_pending.at(waitFor).call;
+        const std::shared_ptr<BoundedAnswer<bool>> call = m_pending.at(waitFor).call;
         const quint64 generation = m_generation;
-        call->wait(QDeadlineTimer(bound));
+        call->work().wait(bound);
         settle(generation, waitFor); // passed over when a refresh came during the wait
     }
     // otherwise the last answer says so
@@ -134,9 +178,9 @@ void DriveListBox::settle(quint64 generation, qsizetype pending)
     Pending &p = m_pending[pending];
     p.settled = true;
     --m_unsettled;
-    const bool answered = p.call->isDone();
+    const bool answered = p.call->work().isFinished();
     if (!answered)
-        p.call->abandon();
+        p.call->work().giveUp();
     if (answered && p.call->answer().value_or(false))
         insertDrive(p.drive, p.rank);
     if (m_unsettled == 0)
@@ -160,7 +204,6 @@ void DriveListBox::insertDrive(const Drive &drive, int rank)
         if (current < 0)
             setCurrentIndex(-1);
     }
-    m_lastIndex = currentIndex();
 }
 
 QString DriveListBox::drive() const
@@ -170,7 +213,12 @@ QString DriveListBox::drive() const
 
 QByteArray DriveListBox::driveRoot() const
 {
-    const int index = currentIndex();
+    const QByteArray root = rootAt(currentIndex());
+    return root == m_gone ? QByteArray() : root;
+}
+
+QByteArray DriveListBox::rootAt(int index) const
+{
     return index >= 0 && index < m_drives.size() ? m_drives.at(index).rootBytes() : QByteArray();
 }
 
@@ -193,7 +241,8 @@ bool DriveListBox::setDriveRoot(const QByteArray &path)
         const QSignalBlocker blocker(this);
         setCurrentIndex(int(best));
     }
-    m_lastIndex = int(best);
+    m_gone.clear();
+    m_shown = rootAt(int(best));
     return true;
 }
 
@@ -207,8 +256,28 @@ QString DriveListBox::entryText(const Drive &drive)
 
 void DriveListBox::onActivated(int index)
 {
-    if (index == m_lastIndex)
+    const QByteArray root = rootAt(index);
+    if (root == m_shown)
         return;
-    m_lastIndex = index;
+    // the list may be older than the mount table: a volume unmounted since it was read is a drive
+    // that is not ready, not the directory it was mounted on
+    const bool gone = !listsRoot(m_source->drives(), root);
+    m_gone = gone ? root : QByteArray();
+    m_shown = gone ? QByteArray() : root;
     Q_EMIT Change();
+}
+
+void DriveListBox::onVolumesChanged()
+{
+    // a burst of mounts is read once, after its notices have come in
+    if (m_rereadQueued)
+        return;
+    m_rereadQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_rereadQueued = false;
+        const QList<Drive> candidates = m_source->drives();
+        // most mounts are of no drive (a container's, a snap's): then the list stays as it is
+        if (!sameDrives(candidates, m_candidates))
+            reread(candidates);
+    });
 }

@@ -12,8 +12,9 @@
 // when the volume has a name; the calls use the mount point's exact bytes. Only ready drives are
 // listed. Whether a volume is ready is asked off the GUI thread, every volume at once, each within its
 // bound: a volume that has not answered by then counts as not ready. The list waits (within that
-// bound) only for the volume it opens on; the others join it as their answers arrive. Change is raised
-// only when the user picks a different entry.
+// bound) only for the volume it opens on; the others join it as their answers arrive. The list follows
+// the mounts: it is read again each time the user opens it and, where the source can tell, whenever
+// the volumes change. Change is raised only when the user picks a different entry.
 class DriveListBox : public QComboBox {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DriveListBox)
@@ -26,16 +27,19 @@ public:
     DriveListBox(DriveSource *source, QWidget *parent);
     ~DriveListBox() override;
 
-    // Re-reads the drives; keeps the current one when it is still there (waiting within its bound for
-    // its answer), else selects the first. Drives still being asked join later, in order, without
-    // moving the current entry. Raises no Change.
+    // Reads the drives again, without waiting for any volume: a drive listed already stays listed
+    // without being asked again, the others are asked again and join later, in order, without moving
+    // the current entry. Keeps the current entry while its volume is mounted, else selects the first;
+    // then the next pick of any entry is a Change, since the window still shows the drive that went.
+    // Raises no Change.
     void refresh();
     // Whether every volume the last refresh asked has answered or run out of its bound.
     bool isComplete() const { return m_unsettled == 0; }
 
     // Label of the current entry's mount point; "" when the list has no current entry.
     QString drive() const;
-    // The exact bytes of the current entry's mount point; empty when there is none.
+    // The exact bytes of the current entry's mount point; empty when there is none, and when the
+    // current entry was picked after its volume had gone: such a drive is not ready.
     QByteArray driveRoot() const;
     Drive driveAt(int index) const; // 0-based entry
     // Selects the entry of the volume holding path (the longest root that contains it); false, and
@@ -44,6 +48,9 @@ public:
     bool setDriveRoot(const QByteArray &path);
 
     static QString entryText(const Drive &drive);
+
+    // Reads the drives again before the list opens.
+    void showPopup() override;
 
 Q_SIGNALS:
     void Change();
@@ -54,22 +61,31 @@ private:
     struct Pending {
         Drive drive;
         int rank; // place in the source's order
-        std::shared_ptr<BoundedTask<bool>::State> call;
+        std::shared_ptr<BoundedAnswer<bool>> call;
         bool settled = false;
     };
 
-    void reload(const QByteArray &holding);
+    void reread(const QList<Drive> &candidates);
+    void reload(const QList<Drive> &candidates, const QByteArray &holding);
     void settle(quint64 generation, qsizetype pending);
     void insertDrive(const Drive &drive, int rank);
+    QByteArray rootAt(int index) const;
     void onActivated(int index);
+    void onVolumesChanged();
 
     std::unique_ptr<DriveSource> m_storage; // the mounted volumes
     DriveSource *m_source;
+    std::unique_ptr<DriveWatch> m_watch; // nullptr when the source cannot tell of a change
+    QList<Drive> m_candidates; // what the source listed at the last reading
     QList<Drive> m_drives; // the entries, in their order
     QList<int> m_ranks; // the source's order of each entry
     QList<Pending> m_pending; // the volumes the last refresh asked
-    QHash<QByteArray, std::shared_ptr<BoundedTask<bool>::State>> m_asking; // by mount point
+    QHash<QByteArray, std::shared_ptr<BoundedAnswer<bool>>> m_asking; // by mount point
     quint64 m_generation = 0;
     int m_unsettled = 0;
-    int m_lastIndex = -1;
+    bool m_rereadQueued = false;
+    // the mount point of the drive the window was last given (at the start or by a Change); empty for
+    // none, and once that drive's volume is gone
+    QByteArray m_shown;
+    QByteArray m_gone; // the current entry's mount point when it was picked after its volume went
 };

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QList>
+#include <QObject>
 #include <QString>
 
 #include <chrono>
@@ -25,6 +26,19 @@ struct Drive {
 // all it needs, since it runs on a thread of its own that may come back after its caller gave up.
 using ReadinessProbe = std::function<bool()>;
 
+// Tells, on the thread that made it, that the volumes may have changed (a volume mounted or unmounted).
+// It may also tell of changes that leave the drives as they were.
+class DriveWatch : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(DriveWatch)
+
+public:
+    DriveWatch() = default;
+
+Q_SIGNALS:
+    void changed();
+};
+
 // Where the drive list takes its volumes from; tests give their own.
 class DriveSource {
 public:
@@ -39,6 +53,9 @@ public:
     }
     // How long a probe may take before its drive counts as not ready.
     virtual std::chrono::milliseconds probeBound() const { return fileSystemBound; }
+    // A watch on the volumes, or nullptr when this source cannot tell of a change: the drive list is
+    // then read again only when the user opens it.
+    virtual std::unique_ptr<DriveWatch> watch() const { return nullptr; }
 };
 
 // The volumes of this system: the mount table on Linux, the drive letters on Windows.

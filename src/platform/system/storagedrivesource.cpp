@@ -8,8 +8,11 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QHash>
+#include <QSocketNotifier>
 
 #include <algorithm>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -83,6 +86,28 @@ QHash<QByteArray, QString> volumeNames()
     return names;
 }
 
+// The kernel marks the mount table exceptional for poll (POLLPRI) after each mount and unmount seen
+// from this process; poll itself takes the mark away again, so nothing has to be read.
+class MountTableWatch : public DriveWatch {
+public:
+    explicit MountTableWatch(int fd)
+        : m_fd(fd)
+        , m_notifier(fd, QSocketNotifier::Exception)
+    {
+        connect(&m_notifier, &QSocketNotifier::activated, this, &DriveWatch::changed);
+    }
+    ~MountTableWatch() override
+    {
+        m_notifier.setEnabled(false);
+        ::close(m_fd);
+    }
+    Q_DISABLE_COPY_MOVE(MountTableWatch)
+
+private:
+    int m_fd;
+    QSocketNotifier m_notifier;
+};
+
 } // namespace
 
 StorageDriveSource::StorageDriveSource(
@@ -153,6 +178,15 @@ ReadinessProbe StorageDriveSource::readinessProbe(const Drive &drive) const
 {
     // copies only: the probe may outlive this source
     return [answers = m_answers, root = drive.rootBytes()] { return answers(root); };
+}
+
+std::unique_ptr<DriveWatch> StorageDriveSource::watch() const
+{
+    // a table that is a plain file (a test's) opens the same way and never tells of a change
+    const int fd = ::open(QFile::encodeName(m_table.fileName()).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    return std::make_unique<MountTableWatch>(fd);
 }
 
 std::unique_ptr<DriveSource> makeSystemDriveSource()

@@ -21,6 +21,8 @@ public:
     QList<Drive> drives() const override;
     ReadinessProbe readinessProbe(const Drive &drive) const override;
     std::chrono::milliseconds probeBound() const override { return m_bound; }
+    // Tells of every mount and unmount through the mount table itself.
+    std::unique_ptr<DriveWatch> watch() const override;
 
     // Whether a volume of this file-system type mounted there counts as a drive.
     static bool isDrive(const QByteArray &fileSystemType, const QByteArray &mountPoint);

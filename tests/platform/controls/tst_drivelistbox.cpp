@@ -3,6 +3,8 @@
 #include "fakedrivesource.h"
 #include "readablename.h"
 #include "stallingdrivesource.h"
+#include "storagedrivesource.h"
+#include "useractions.h"
 
 #include <QAbstractItemView>
 #include <QScopeGuard>
@@ -11,6 +13,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cerrno>
+#include <cstring>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,7 +31,8 @@ Drive drive(const QByteArray &root, const QString &name = {})
 } // namespace
 
 // The drive list over sources of the test's own: its entries, its current entry, when it raises
-// Change, and how it lists volumes that answer late or never.
+// Change, how it lists volumes that answer late or never, and how it follows volumes mounted and
+// unmounted while it runs (and one real bind mount, where the test may mount).
 class TstDriveListBox : public QObject {
     Q_OBJECT
 
@@ -46,6 +52,11 @@ private Q_SLOTS:
     void waitsForTheStartUpVolumeAlone();
     void leavesOutAStartUpVolumeThatDoesNotAnswer();
     void refreshWaitsForTheCurrentVolumeAndCompletesOnce();
+    void opensOnTheVolumesMountedNow();
+    void followsTheVolumesWhileClosedAndOpen();
+    void aVolumeMountedLaterJoinsWithoutHoldingTheList();
+    void aDriveWhoseVolumeWentWhileTheListWasOpenIsNotReady();
+    void followsARealBindMount();
 
 private:
     static QStringList entries(const QComboBox &box)
@@ -55,23 +66,22 @@ private:
             texts.append(box.itemText(i));
         return texts;
     }
+    static bool lists(const DriveListBox &box, const QByteArray &root)
+    {
+        for (int i = 0; i < box.count(); ++i) {
+            if (box.driveAt(i).rootBytes() == root)
+                return true;
+        }
+        return false;
+    }
     // Picks the entry from the open list, as the user does with the mouse or Return.
-    static void choose(DriveListBox &box, int index);
+    static void choose(DriveListBox &box, int index) { chooseFromList(&box, index); }
 
 public:
     // What moves the current entry to another place in the list
     enum Move { RefreshListsADriveBefore, LateAnswerJoinsBefore };
     Q_ENUM(Move)
 };
-
-void TstDriveListBox::choose(DriveListBox &box, int index)
-{
-    box.showPopup();
-    QTRY_VERIFY(box.view()->isVisible());
-    box.view()->setCurrentIndex(box.model()->index(index, 0));
-    QTest::keyClick(box.view(), Qt::Key_Return);
-    QTRY_VERIFY(!box.view()->isVisible());
-}
 
 // Runs the test body with its current directory at dir, and back where it was afterwards.
 class CurrentDirectory {
@@ -424,6 +434,178 @@ void TstDriveListBox::refreshWaitsForTheCurrentVolumeAndCompletesOnce()
     QVERIFY(box.isComplete());
     QCoreApplication::processEvents();
     QCOMPARE(completed.count(), 1);
+}
+
+void TstDriveListBox::opensOnTheVolumesMountedNow()
+{
+    FakeDriveSource source;
+    source.list = { drive("/"), drive("/media/a"), drive("/media/b") };
+    DriveListBox box(&source, nullptr);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QVERIFY(box.setDriveRoot("/media/b"));
+    QSignalSpy changes(&box, &DriveListBox::Change);
+
+    // one unmounted, one mounted while the list was closed: opened, it shows both; the current stays
+    source.list = { drive("/"), drive("/media/b"), drive("/media/c", u"Neu"_qs) };
+    openList(&box);
+    QCOMPARE(entries(box), (QStringList { u"/"_qs, u"/media/b"_qs, u"/media/c [Neu]"_qs }));
+    QCOMPARE(box.driveRoot(), QByteArray("/media/b"));
+    QTest::keyClick(box.view(), Qt::Key_Escape);
+    QTRY_VERIFY(!box.view()->isVisible());
+    QCOMPARE(box.driveRoot(), QByteArray("/media/b"));
+    QCOMPARE(changes.count(), 0);
+
+    // the current volume gone: it leaves the list and the first entry is current, yet the window still
+    // shows the drive that went, so picking that first entry is a change
+    source.list = { drive("/"), drive("/media/c", u"Neu"_qs) };
+    choose(box, 0);
+    QCOMPARE(entries(box), (QStringList { u"/"_qs, u"/media/c [Neu]"_qs }));
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(box.driveRoot(), QByteArray("/"));
+}
+
+void TstDriveListBox::followsTheVolumesWhileClosedAndOpen()
+{
+    FakeDriveSource source;
+    source.list = { drive("/"), drive("/media/a") };
+    DriveListBox box(&source, nullptr);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QVERIFY(box.setDriveRoot("/media/a"));
+    QSignalSpy changes(&box, &DriveListBox::Change);
+    QSignalSpy removed(box.model(), &QAbstractItemModel::rowsRemoved);
+
+    // a change of mounts that are no drives leaves the entries as they are
+    source.volumesChanged();
+    source.volumesChanged();
+    QCoreApplication::processEvents();
+    QCOMPARE(removed.count(), 0);
+
+    // a burst of notices, read once
+    source.list.append(drive("/media/b"));
+    source.volumesChanged();
+    source.volumesChanged();
+    QTRY_COMPARE(entries(box), (QStringList { u"/"_qs, u"/media/a"_qs, u"/media/b"_qs }));
+    QCOMPARE(removed.count(), 1);
+    QCOMPARE(box.driveRoot(), QByteArray("/media/a"));
+
+    // mounted while the list is open: the entry joins the open list and can be taken from it
+    openList(&box);
+    source.list.append(drive("/media/c"));
+    source.volumesChanged();
+    QTRY_COMPARE(box.count(), 4);
+    QVERIFY(box.view()->isVisible());
+    takeFromOpenList(&box, 3);
+    QCOMPARE(box.driveRoot(), QByteArray("/media/c"));
+    QCOMPARE(changes.count(), 1);
+
+    // the current volume unmounted: gone from the list, the first is current, no Change
+    source.list = { drive("/"), drive("/media/a"), drive("/media/b") };
+    source.volumesChanged();
+    QTRY_COMPARE(entries(box), (QStringList { u"/"_qs, u"/media/a"_qs, u"/media/b"_qs }));
+    QCOMPARE(box.driveRoot(), QByteArray("/"));
+    QCOMPARE(changes.count(), 1);
+    // mounted again, it is loaded afresh when picked: the window still shows what it had before
+    source.list.append(drive("/media/c"));
+    source.volumesChanged();
+    QTRY_COMPARE(box.count(), 4);
+    QCOMPARE(box.driveRoot(), QByteArray("/"));
+    choose(box, 3);
+    QCOMPARE(changes.count(), 2);
+    QCOMPARE(box.driveRoot(), QByteArray("/media/c"));
+}
+
+void TstDriveListBox::aVolumeMountedLaterJoinsWithoutHoldingTheList()
+{
+    StallingDriveSource source;
+    source.bound = 1h; // a list that waited for the new volume would not open within the test
+    source.list = { drive("/a"), drive("/b") };
+    const std::shared_ptr<Gate> once = source.stall("/b");
+    once->open(true);
+    DriveListBox box(&source, nullptr);
+    QTRY_VERIFY(box.isComplete());
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+
+    source.list.append(drive("/late"));
+    const std::shared_ptr<Gate> late = source.stall("/late");
+    openList(&box);
+    QCOMPARE(entries(box), (QStringList { u"/a"_qs, u"/b"_qs }));
+    QVERIFY(!box.isComplete());
+    late->open(true);
+    QTRY_COMPARE(entries(box), (QStringList { u"/a"_qs, u"/b"_qs, u"/late"_qs }));
+    box.hidePopup();
+
+    // listed volumes are not asked again each time the list opens
+    openList(&box);
+    QVERIFY(box.isComplete());
+    QCOMPARE(entries(box), (QStringList { u"/a"_qs, u"/b"_qs, u"/late"_qs }));
+    QCOMPARE(once->arrived(), 1);
+    QCOMPARE(late->arrived(), 1);
+    box.hidePopup();
+}
+
+void TstDriveListBox::aDriveWhoseVolumeWentWhileTheListWasOpenIsNotReady()
+{
+    FakeDriveSource source;
+    source.list = { drive("/a"), drive("/b", u"Stick"_qs) };
+    DriveListBox box(&source, nullptr);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QSignalSpy changes(&box, &DriveListBox::Change);
+
+    // unmounted after the list opened, before the user took it; no notice came in between
+    openList(&box);
+    source.list = { drive("/a") };
+    takeFromOpenList(&box, 1);
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(box.drive(), u"/b"_qs);
+    QCOMPARE(box.driveRoot(), QByteArray());
+
+    // the next opening leaves it out; the window shows no entry, so even the current one loads
+    choose(box, 0);
+    QCOMPARE(entries(box), QStringList { u"/a"_qs });
+    QCOMPARE(changes.count(), 2);
+    QCOMPARE(box.driveRoot(), QByteArray("/a"));
+}
+
+void TstDriveListBox::followsARealBindMount()
+{
+    if (::geteuid() != 0)
+        QSKIP("a bind mount needs root");
+    // beside the test, not in /tmp: a bind mount of a memory file system there is no drive
+    const QString base = QCoreApplication::applicationDirPath() + u"/bind-XXXXXX"_qs;
+    QTemporaryDir from(base);
+    QTemporaryDir onto(base);
+    QVERIFY(from.isValid() && onto.isValid());
+    const QByteArray source = QFile::encodeName(from.path());
+    const QByteArray point = QFile::encodeName(onto.path());
+
+    DriveListBox box;
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QVERIFY(!lists(box, point));
+    if (::mount(source.constData(), point.constData(), nullptr, MS_BIND, nullptr) != 0)
+        QSKIP(qPrintable(u"mount --bind fails here: "_qs + QString::fromLocal8Bit(std::strerror(errno))));
+    bool mounted = true;
+    const auto unmount = qScopeGuard([&] {
+        if (mounted)
+            ::umount2(point.constData(), MNT_DETACH);
+    });
+    const std::optional<QList<MountEntry>> table = MountTable().entries();
+    QVERIFY(table);
+    const auto entry = std::find_if(
+        table->begin(), table->end(), [&](const MountEntry &e) { return e.mountPoint == point; });
+    QVERIFY(entry != table->end());
+    if (!StorageDriveSource::isDrive(entry->type, point))
+        QSKIP(qPrintable(u"a bind mount of "_qs + QString::fromLatin1(entry->type) + u" is no drive"_qs));
+
+    // the mount table tells of it without the list being opened
+    QTRY_VERIFY(lists(box, point));
+    QCOMPARE(::umount(point.constData()), 0);
+    mounted = false;
+    QTRY_VERIFY(!lists(box, point));
 }
 
 QTEST_MAIN(TstDriveListBox)
