@@ -838,7 +838,8 @@ void TstBrowserWindow::stalledCallFailsAndTheRestFailAtOnce()
     QFETCH(QByteArray, heldPath);
 
     // an entry of Programme as the window labels it, with the directories or with the files
-    PosixFileSystem real;
+    const std::shared_ptr<FileSystem> realSystem = makeSystemFileSystem();
+    FileSystem &real = *realSystem;
     const auto classify = [&](const DirEntry &e, QStringList &dirs, QStringList &files) {
         const bool isDir = *real.attributes(onDrive("Programme/" + e.name)) & attrDirectory;
         (isDir ? dirs : files)
@@ -1131,7 +1132,8 @@ void TstBrowserWindow::rootPastBothCountLimitsEndsTheReadEarly()
     m_drives.list = { { QFile::decodeName(big.path()), QString() } };
 
     // the reference: the whole directory read with plain queries, first names of each kind kept
-    PosixFileSystem real;
+    const std::shared_ptr<FileSystem> realSystem = makeSystemFileSystem();
+    FileSystem &real = *realSystem;
     QByteArrayList dirs, files;
     int entries = 0;
     for (std::optional<DirEntry> e = real.first(big.path(), DirectoryScan::attributeMask); e && !e->isEnd();

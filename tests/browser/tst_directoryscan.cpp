@@ -3,7 +3,7 @@
 
 #include "faultyfilesystem.h"
 #include "paths.h"
-#include "posixfilesystem.h"
+#include "filesystem.h"
 #include "scratchtree.h"
 #include "sortednamelist.h"
 
@@ -149,7 +149,8 @@ struct Enumerated {
 // and of the next calls, `reads` results at the most.
 QList<Enumerated> enumerated(const QByteArray &dir, int reads = std::numeric_limits<int>::max())
 {
-    PosixFileSystem fs;
+    const std::shared_ptr<FileSystem> fsSystem = makeSystemFileSystem();
+    FileSystem &fs = *fsSystem;
     QList<Enumerated> entries;
     std::optional<DirEntry> e = fs.first(dir, DirectoryScan::attributeMask);
     for (int read = 1; e && !e->isEnd() && read <= reads; ++read, e = fs.next()) {
@@ -199,7 +200,8 @@ void TstDirectoryScan::driveRootIsReadIntoSortedBuffers()
 
     // with and without the trailing separator the same directory is read
     for (const QByteArray &dir : { tree.path(), tree.path() + '/' }) {
-        PosixFileSystem fs;
+        const std::shared_ptr<FileSystem> fsSystem = makeSystemFileSystem();
+        FileSystem &fs = *fsSystem;
         SortedNameList list;
         const ScanResult r = DirectoryScan::run(fs, list, dir);
         QCOMPARE(r.dirNames.size(), 151);
@@ -221,7 +223,8 @@ void TstDirectoryScan::driveRootIsReadIntoSortedBuffers()
 void TstDirectoryScan::directoryWithDotEntriesOnlyStoresNothing()
 {
     ScratchTree tree;
-    PosixFileSystem fs;
+    const std::shared_ptr<FileSystem> fsSystem = makeSystemFileSystem();
+    FileSystem &fs = *fsSystem;
     SortedNameList list;
     const ScanResult r = DirectoryScan::run(fs, list, tree.path());
     QCOMPARE(r.dirCount, 1);
@@ -259,7 +262,8 @@ void TstDirectoryScan::capacityCutsTheDirectoryButCountsEverything()
     QFETCH(int, fileCount);
 
     ScratchTree tree;
-    PosixFileSystem real;
+    const std::shared_ptr<FileSystem> realSystem = makeSystemFileSystem();
+    FileSystem &real = *realSystem;
     ManyEntries many(made, directories);
     QByteArrayList enumerationOrder; // the names of the kind made, in the order they are returned
     if (onDisk) {
@@ -324,7 +328,8 @@ void TstDirectoryScan::namesAreCaseMappedAndKeepTheirBytes()
 
     ScratchTree tree;
     QVERIFY(directory ? tree.dir(name) : tree.file(name));
-    PosixFileSystem fs;
+    const std::shared_ptr<FileSystem> fsSystem = makeSystemFileSystem();
+    FileSystem &fs = *fsSystem;
     SortedNameList list;
     const ScanResult r = DirectoryScan::run(fs, list, tree.path());
     QCOMPARE((directory ? r.dirNames : r.fileNames)[0], (ScanName { label, name }));
@@ -343,7 +348,8 @@ void TstDirectoryScan::hiddenEntriesAndLinksAreListed()
     QVERIFY(tree.link("toFile", "note"));
     QVERIFY(tree.link("dangling", "nowhere"));
 
-    PosixFileSystem fs;
+    const std::shared_ptr<FileSystem> fsSystem = makeSystemFileSystem();
+    FileSystem &fs = *fsSystem;
     SortedNameList list;
     const ScanResult r = DirectoryScan::run(fs, list, tree.path());
     // a link counts as what it points to; a dangling one as a file
@@ -361,7 +367,8 @@ void TstDirectoryScan::labelsThatCompareEqualKeepTheirOwnNames()
     for (const char *name : { "bar", "Bar" })
         QVERIFY(tree.dir(name));
 
-    PosixFileSystem fs;
+    const std::shared_ptr<FileSystem> fsSystem = makeSystemFileSystem();
+    FileSystem &fs = *fsSystem;
     SortedNameList list;
     const ScanResult r = DirectoryScan::run(fs, list, tree.path());
     const QList<ScanName> files = leading(r.fileNames);

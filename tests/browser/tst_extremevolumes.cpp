@@ -5,7 +5,7 @@
 #include "deeptree.h"
 #include "directoryscan.h"
 #include "paths.h"
-#include "posixfilesystem.h"
+#include "filesystem.h"
 #include "xdgfixture.h"
 
 #include <QTemporaryDir>
@@ -125,7 +125,8 @@ void TstExtremeVolumes::directoryDeeperThanPathMaxIsListedAndOpened()
     QVERIFY(tree.path(depth - 1).size() > 4096);
 
     // every level, by the scan alone: one subdirectory and one file, the deepest two files
-    PosixFileSystem fs;
+    const std::shared_ptr<FileSystem> fsSystem = makeSystemFileSystem();
+    FileSystem &fs = *fsSystem;
     for (int level = 0; level <= depth; ++level) {
         const ScanResult scan = DirectoryScan::scan(fs, tree.path(level));
         const bool deepest = level == depth;

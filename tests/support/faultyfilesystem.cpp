@@ -24,7 +24,7 @@ std::optional<DirEntry> FaultyFileSystem::first(const QByteArray &dirPath, int m
     ++firstCalls;
     nextCalls = 0;
     // the real enumeration starts either way, so a failed start abandons the previous one too
-    std::optional<DirEntry> entry = m_real.first(realPath(dirPath), mask);
+    std::optional<DirEntry> entry = m_real->first(realPath(dirPath), mask);
     if (failFirst)
         return std::nullopt;
     return entry;
@@ -36,7 +36,7 @@ std::optional<DirEntry> FaultyFileSystem::next()
     ++nextCalls;
     if (nextCalls == failNextCall || (failNextFrom > 0 && nextCalls >= failNextFrom))
         return std::nullopt;
-    return m_real.next();
+    return m_real->next();
 }
 
 std::optional<int> FaultyFileSystem::attributes(const QByteArray &path, EntryType hint)
@@ -45,7 +45,7 @@ std::optional<int> FaultyFileSystem::attributes(const QByteArray &path, EntryTyp
     attributePaths.append(path);
     if (failAttributesOf.contains(path))
         return std::nullopt;
-    return m_real.attributes(realPath(path), hint);
+    return m_real->attributes(realPath(path), hint);
 }
 
 std::optional<QDateTime> FaultyFileSystem::fileDateTime(const QByteArray &path)
@@ -53,7 +53,7 @@ std::optional<QDateTime> FaultyFileSystem::fileDateTime(const QByteArray &path)
     const Visit visit(*this, Call::FileDateTime, path);
     if (failDateTimeOf.contains(path))
         return std::nullopt;
-    return m_real.fileDateTime(realPath(path));
+    return m_real->fileDateTime(realPath(path));
 }
 
 std::optional<qint64> FaultyFileSystem::fileLength(const QByteArray &path)
@@ -61,5 +61,5 @@ std::optional<qint64> FaultyFileSystem::fileLength(const QByteArray &path)
     const Visit visit(*this, Call::FileLength, path);
     if (failLengthOf.contains(path))
         return std::nullopt;
-    return m_real.fileLength(realPath(path));
+    return m_real->fileLength(realPath(path));
 }

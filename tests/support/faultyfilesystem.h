@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "posixfilesystem.h"
+#include "filesystem.h"
 
 #include <QByteArrayList>
 #include <QSet>
+
+#include <memory>
 
 // The real file system, with any single call made to fail on demand; counts and records the calls so
 // a test can see what was asked. Only the five plain calls are answered here; the others are made of
@@ -48,5 +50,5 @@ protected:
 private:
     struct Visit;
 
-    PosixFileSystem m_real;
+    std::shared_ptr<FileSystem> m_real = makeSystemFileSystem();
 };

@@ -1,0 +1,243 @@
+// SPDX-License-Identifier: MIT
+#include "dialogs.h"
+#include "drivelistbox.h"
+#include "drivesource.h"
+#include "filesystem.h"
+#include "form1.h"
+#include "gate.h"
+#include "listitem.h"
+#include "listitems.h"
+#include "listview.h"
+#include "paths.h"
+#include "shellopener.h"
+#include "treenode.h"
+#include "treenodes.h"
+#include "treeview.h"
+#include "winnames.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <windows.h>
+
+#include <atomic>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+class RecordedDialogs : public Dialogs {
+public:
+    struct Box {
+        QString prompt;
+        int buttons;
+    };
+    QList<Box> boxes;
+    void messageBox(const QString &prompt, int buttons, const QString &) override { boxes.append({ prompt, buttons }); }
+    QString inputBox(const QString &, const QString &, const QString &) override { return {}; }
+};
+
+class NamedDrives : public DriveSource {
+public:
+    QList<Drive> list;
+    QList<Drive> drives() const override { return list; }
+};
+
+class RecordingOpener : public ShellOpener {
+public:
+    QList<QByteArrayList> calls;
+    int open(const QByteArray &path, const QByteArray &directory) override
+    {
+        calls.append({ path, directory });
+        return Started;
+    }
+};
+
+// The Windows file system whose listing does not come back until the gate opens: a share whose
+// server went away.
+class StalledListing : public FileSystem {
+public:
+    std::shared_ptr<Gate> gate = Gate::make();
+    std::optional<DirEntry> first(const QByteArray &dirPath, int mask) override
+    {
+        gate->pass();
+        std::optional<DirEntry> entry = m_real->first(dirPath, mask);
+        returned = true;
+        return entry;
+    }
+    // Closes the listing a call given up on left open, so that its directory can be removed.
+    void forget() { m_real = makeSystemFileSystem(); }
+    std::atomic<bool> returned { false };
+    std::optional<DirEntry> next() override { return m_real->next(); }
+    std::optional<int> attributes(const QByteArray &path, EntryType hint) override { return m_real->attributes(path, hint); }
+    std::optional<QDateTime> fileDateTime(const QByteArray &path) override { return m_real->fileDateTime(path); }
+    std::optional<qint64> fileLength(const QByteArray &path) override { return m_real->fileLength(path); }
+
+private:
+    std::shared_ptr<FileSystem> m_real = makeSystemFileSystem();
+};
+
+QByteArray nativeBytes(const QString &path)
+{
+    return wtf8FromWide(QDir::toNativeSeparators(path).toStdWString());
+}
+
+// A temporary directory standing in for a drive, its root in the drive list's form.
+Drive driveOf(const QTemporaryDir &dir)
+{
+    return { QDir::toNativeSeparators(dir.path()), QString(), nativeBytes(dir.path()) };
+}
+
+bool makeFile(const QByteArray &path)
+{
+    const HANDLE h = CreateFileW(win32Path(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    CloseHandle(h);
+    return true;
+}
+
+TreeNode *childWithText(const TreeNode *parent, const QString &text)
+{
+    for (TreeNode *child : parent->childNodes()) {
+        if (child->text() == text)
+            return child;
+    }
+    return nullptr;
+}
+
+ListItem *itemWithText(const dorvane::Form1 &form, const QString &text)
+{
+    ListItems *items = form.ListView1->listItems();
+    for (int i = 1; i <= items->count(); ++i) {
+        if (items->item(i)->text() == text)
+            return items->item(i);
+    }
+    return nullptr;
+}
+
+void doubleClickItem(dorvane::Form1 &form, ListItem *item)
+{
+    QVERIFY(item);
+    ListView *list = form.ListView1;
+    list->currentView()->scrollTo(list->listItems()->indexOf(item));
+    QTRY_VERIFY(!list->itemRect(item).isEmpty());
+    QWidget *viewport = list->currentView()->viewport();
+    const QPoint at = list->itemRect(item).center();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
+}
+
+void showAndActivate(QWidget *form)
+{
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form));
+}
+
+} // namespace
+
+// The browser window on the Windows backends: drive letters, the shell's own answer and a listing
+// that stalls.
+class TstWinBrowser : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void driveLetterLoadsAndOpensLikeTheClassicBrowser();
+    void typeWithoutApplicationGivesTheShellsMessage();
+    void stalledListingFailsWithinTheBound();
+
+private:
+    // a stalled call comes back after its test: what it reaches stays alive until the end
+    std::shared_ptr<StalledListing> m_stalled = std::make_shared<StalledListing>();
+};
+
+void TstWinBrowser::driveLetterLoadsAndOpensLikeTheClassicBrowser()
+{
+    // the window opens on the drive of the current directory
+    const QString here = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(QStringLiteral("C:/")));
+    RecordedDialogs dialogs;
+    RecordingOpener opener;
+    dorvane::Form1 form({ nullptr, nullptr, &dialogs, &opener });
+    QDir::setCurrent(here);
+    showAndActivate(&form);
+
+    QStringList entries;
+    for (int i = 0; i < form.Drive1->count(); ++i)
+        entries.append(form.Drive1->itemText(i));
+    QVERIFY2(entries.size() >= 2, qPrintable(entries.join(u',')));
+    QVERIFY2(entries.first().startsWith(QStringLiteral("c:")), qPrintable(entries.join(u',')));
+    QVERIFY2(entries.last().startsWith(QStringLiteral("z:")), qPrintable(entries.join(u',')));
+    QVERIFY(form.Drive1->currentText().startsWith(QStringLiteral("c:")));
+
+    TreeNode *drive = form.TreeView1->Nodes()->item(1);
+    QVERIFY(drive);
+    QCOMPARE(drive->text(), QStringLiteral("c:"));
+    QCOMPARE(drive->key(), QStringLiteral("A 1"));
+    QCOMPARE(drive->image(), QStringLiteral("HDD"));
+    QVERIFY(drive->tagIs(u"Laufwerk"));
+    TreeNode *windows = childWithText(drive, QStringLiteral("WINDOWS"));
+    QVERIFY(windows);
+    QCOMPARE(windows->path(), QByteArray("C:\\windows"));
+
+    // the drive node's box, then WINDOWS: its files with date and size
+    QTest::mouseClick(form.TreeView1->viewport(), Qt::LeftButton, {}, form.TreeView1->buttonRect(drive).center());
+    QTRY_VERIFY(!form.TreeView1->labelRect(windows).isEmpty());
+    QTest::mouseClick(form.TreeView1->viewport(), Qt::LeftButton, {}, form.TreeView1->labelRect(windows).center());
+    ListItem *ini = nullptr;
+    QTRY_VERIFY((ini = itemWithText(form, QStringLiteral("win.ini"))));
+    QVERIFY(!ini->subItem(1).isEmpty());
+    QVERIFY(!ini->subItem(2).isEmpty());
+
+    doubleClickItem(form, ini);
+    QTRY_COMPARE(opener.calls.size(), 1);
+    QCOMPARE(opener.calls.at(0), (QByteArrayList { "C:\\windows\\win.ini", "C:\\windows" }));
+}
+
+void TstWinBrowser::typeWithoutApplicationGivesTheShellsMessage()
+{
+    QTemporaryDir dir;
+    QVERIFY(makeFile(joinPath(nativeBytes(dir.path()), "Liesmich.ostnone")));
+    NamedDrives drives;
+    drives.list = { driveOf(dir) };
+    RecordedDialogs dialogs;
+    // the real opener: ShellExecuteW itself answers
+    dorvane::Form1 form({ nullptr, &drives, &dialogs, nullptr });
+    showAndActivate(&form);
+
+    doubleClickItem(form, itemWithText(form, QStringLiteral("liesmich.ostnone")));
+    QTRY_COMPARE(dialogs.boxes.size(), 1);
+    QCOMPARE(dialogs.boxes.at(0).prompt, QStringLiteral("Mit dieser Datei ist keine Anwendung verknüpft."));
+    QCOMPARE(dialogs.boxes.at(0).buttons, int(Dialogs::Information));
+}
+
+void TstWinBrowser::stalledListingFailsWithinTheBound()
+{
+    QTemporaryDir dir;
+    QVERIFY(makeFile(joinPath(nativeBytes(dir.path()), "a.txt")));
+    QVERIFY(CreateDirectoryW(win32Path(joinPath(nativeBytes(dir.path()), "Sub")).c_str(), nullptr));
+    NamedDrives drives;
+    drives.list = { driveOf(dir) };
+    RecordedDialogs dialogs;
+    RecordingOpener opener;
+    const std::shared_ptr<StalledListing> fs = m_stalled;
+    {
+        // the window is loaded in its constructor: the root's listing is given up at the bound
+        dorvane::Form1 form({ fs.get(), &drives, &dialogs, &opener, 300ms });
+        QCOMPARE(fs->gate->arrived(), 1);
+        QCOMPARE(form.TreeView1->Nodes()->count(), 1);
+        QCOMPARE(form.ListView1->listItems()->count(), 0);
+        showAndActivate(&form);
+        fs->gate->open();
+    }
+    QTRY_VERIFY(fs->returned);
+    fs->forget();
+}
+
+QTEST_MAIN(TstWinBrowser)
+#include "tst_winbrowser.moc"
