@@ -344,10 +344,10 @@ void Form1::listFiles(DirectoryWork &work, const ScanResult &scan, const QByteAr
         if (file.isEmpty())
             continue;
         // a date or size that cannot be read leaves its column empty
-        items.append({ file.label, fileImage, fileImage, { columns[i].date, columns[i].size },
-            joinPath(dirPath, file.name) });
+        items.append({ file.label, fileImage, fileImage, { columns[i].date, columns[i].size }, file.name });
     }
-    ListView1->listItems()->addAll(std::move(items));
+    // the items' paths are their names in the directory, joined only when one is asked for
+    ListView1->listItems()->addAll(std::move(items), dirPath);
 }
 
 DirectoryWork Form1::directoryWork() const

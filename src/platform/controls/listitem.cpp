@@ -2,6 +2,7 @@
 #include "listitem.h"
 
 #include "listitems.h"
+#include "paths.h"
 
 ListItem::ListItem(
     ListItems *owner, int index, const QString &text, const QString &iconKey, const QString &smallIconKey)
@@ -13,7 +14,7 @@ ListItem::ListItem(
 {
 }
 
-ListItem::ListItem(ListItems *owner, int index, ListItemData &&data)
+ListItem::ListItem(ListItems *owner, int index, ListItemData &&data, const QByteArray &directory)
     : m_owner(owner)
     , m_index(index)
     , m_text(std::move(data.text))
@@ -21,7 +22,13 @@ ListItem::ListItem(ListItems *owner, int index, ListItemData &&data)
     , m_smallIconKey(std::move(data.smallIconKey))
     , m_subItems { std::move(data.subItems[0]), std::move(data.subItems[1]) }
     , m_path(std::move(data.path))
+    , m_directory(directory)
 {
+}
+
+QByteArray ListItem::path() const
+{
+    return m_directory.isEmpty() ? m_path : joinPath(m_directory, m_path);
 }
 
 void ListItem::setText(const QString &text)

@@ -22,7 +22,8 @@ class ListItem {
 public:
     ListItem(ListItems *owner, int index, const QString &text, const QString &iconKey,
         const QString &smallIconKey);
-    ListItem(ListItems *owner, int index, ListItemData &&data);
+    // With a directory, data.path is the name in it (see ListItems::addAll()).
+    ListItem(ListItems *owner, int index, ListItemData &&data, const QByteArray &directory = {});
 
     int index() const { return m_index; } // 1-based position in the collection
     QString text() const { return m_text; }
@@ -33,8 +34,12 @@ public:
     QString subItem(int i) const;
     void setSubItem(int i, const QString &text);
     // The exact bytes of the path; never decoded, never shown.
-    QByteArray path() const { return m_path; }
-    void setPath(const QByteArray &path) { m_path = path; }
+    QByteArray path() const;
+    void setPath(const QByteArray &path)
+    {
+        m_path = path;
+        m_directory.clear();
+    }
 
 private:
     ListItems *m_owner;
@@ -43,5 +48,6 @@ private:
     QString m_iconKey;
     QString m_smallIconKey;
     QString m_subItems[2];
-    QByteArray m_path;
+    QByteArray m_path; // the whole path, or the name in m_directory
+    QByteArray m_directory;
 };

@@ -23,14 +23,14 @@ ListItem *ListItems::add(const QString &text, const QString &iconKey, const QStr
     return &m_items.back();
 }
 
-void ListItems::addAll(QList<ListItemData> &&items)
+void ListItems::addAll(QList<ListItemData> &&items, const QByteArray &directory)
 {
     if (items.isEmpty())
         return;
     const int first = count();
     beginInsertRows(QModelIndex(), first, first + int(items.size()) - 1);
     for (ListItemData &data : items)
-        m_items.emplace_back(this, count() + 1, std::move(data));
+        m_items.emplace_back(this, count() + 1, std::move(data), directory);
     endInsertRows();
 }
 

@@ -31,7 +31,9 @@ public:
         const QString &text, const QString &iconKey = QString(), const QString &smallIconKey = QString());
     // Appends all the items with one insertion, so the views take them in at once and no item reports
     // a change of its own.
-    void addAll(QList<ListItemData> &&items);
+    // With a directory, each item's path is its name (ListItemData::path) in that directory: the items
+    // share the directory's bytes, and a path is joined only when it is read.
+    void addAll(QList<ListItemData> &&items, const QByteArray &directory = {});
     void clear();
     int count() const { return int(m_items.size()); }
     ListItem *item(int index) const; // 1-based; nullptr out of range

@@ -15,6 +15,8 @@ private Q_SLOTS:
     void batchGoesInWithOneInsertion();
     void batchAddedInAnotherViewSizesTheListWhenShown_data();
     void batchAddedInAnotherViewSizesTheListWhenShown();
+    void batchItemPathIsItsDirectoryAndName_data();
+    void batchItemPathIsItsDirectoryAndName();
 };
 
 void TstListItems::batchGoesInWithOneInsertion_data()
@@ -68,6 +70,36 @@ void TstListItems::batchGoesInWithOneInsertion()
         items.item(before + 1)->setSubItem(2, QStringLiteral("x"));
         QCOMPARE(changed.size(), 1);
     }
+}
+
+void TstListItems::batchItemPathIsItsDirectoryAndName_data()
+{
+    QTest::addColumn<QByteArray>("directory");
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QByteArray>("path");
+    QTest::newRow("a directory") << QByteArray("/dir") << QByteArray("f.txt") << QByteArray("/dir/f.txt");
+    QTest::newRow("the root") << QByteArray("/") << QByteArray("f.txt") << QByteArray("/f.txt");
+    QTest::newRow("bytes that are no UTF-8, a line break")
+        << QByteArray("/d\xff") << QByteArray("a\nb\xe9") << QByteArray("/d\xff/a\nb\xe9");
+    QTest::newRow("no directory: the path as given")
+        << QByteArray() << QByteArray("/dir/f.txt") << QByteArray("/dir/f.txt");
+}
+
+// The items of a batch may hold their names and share the batch's directory; an item's path is the
+// two joined, wherever it is read.
+void TstListItems::batchItemPathIsItsDirectoryAndName()
+{
+    QFETCH(QByteArray, directory);
+    QFETCH(QByteArray, name);
+    QFETCH(QByteArray, path);
+    ColumnHeaders headers;
+    ListItems items(&headers);
+    items.addAll({ { QStringLiteral("f"), {}, {}, {}, name } }, directory);
+    QCOMPARE(items.item(1)->path(), path);
+    QCOMPARE(items.data(items.index(0, 0), ListItems::PathRole).toByteArray(), path);
+    // a path set later is the whole path
+    items.item(1)->setPath("/other/g");
+    QCOMPARE(items.item(1)->path(), QByteArray("/other/g"));
 }
 
 void TstListItems::batchAddedInAnotherViewSizesTheListWhenShown_data()
