@@ -3,6 +3,8 @@
 
 #include <QLocale>
 
+#include <algorithm>
+
 SortedNameList::SortedNameList()
     : m_collator(collator())
 {
@@ -24,7 +26,7 @@ QCollator SortedNameList::collator()
     return result;
 }
 
-bool SortedNameList::Less::operator()(const Item &a, const Item &b) const
+bool SortedNameList::less(const Item &a, const Item &b)
 {
     const int order = a.key.compare(b.key);
     if (order != 0)
@@ -36,23 +38,19 @@ bool SortedNameList::Less::operator()(const Item &a, const Item &b) const
 
 void SortedNameList::addItem(const QString &label, const QByteArray &name)
 {
-    // multiset puts an item after the items equal to it
-    m_items.insert(Item { label, name, m_collator.sortKey(label) });
-    m_positionsValid = false;
+    m_items.push_back(Item { label, name, m_collator.sortKey(label) });
+    m_sorted = m_items.size() < 2;
 }
 
 const SortedNameList::Item *SortedNameList::itemAt(int index) const
 {
     if (index < 0 || index >= listCount())
         return nullptr;
-    if (!m_positionsValid) {
-        m_positions.clear();
-        m_positions.reserve(m_items.size());
-        for (const Item &item : m_items)
-            m_positions.push_back(&item);
-        m_positionsValid = true;
+    if (!m_sorted) {
+        std::sort(m_items.begin(), m_items.end(), less);
+        m_sorted = true;
     }
-    return m_positions[size_t(index)];
+    return &m_items[size_t(index)];
 }
 
 QString SortedNameList::list(int index) const
@@ -70,6 +68,5 @@ QByteArray SortedNameList::itemName(int index) const
 void SortedNameList::clear()
 {
     m_items.clear();
-    m_positions.clear();
-    m_positionsValid = true;
+    m_sorted = true;
 }

@@ -7,7 +7,6 @@
 #include <QString>
 #include <QtGlobal>
 
-#include <set>
 #include <vector>
 
 // Labels kept in sorted order, each with the exact name bytes it stands for, so that two labels that
@@ -15,11 +14,9 @@
 // numbers by value (file2 before file10), ties broken by the exact bytes, so the order is total and
 // repeatable whatever order the items came in.
 class SortedNameList {
-    // the positions point into the items
-    Q_DISABLE_COPY_MOVE(SortedNameList)
-
 public:
     SortedNameList();
+    Q_DISABLE_COPY_MOVE(SortedNameList)
 
     // Inserts the item at its sorted place (after items that compare equal in every respect).
     void addItem(const QString &label, const QByteArray &name = {});
@@ -39,14 +36,13 @@ private:
         QByteArray name;
         QCollatorSortKey key;
     };
-    struct Less {
-        bool operator()(const Item &a, const Item &b) const;
-    };
+    static bool less(const Item &a, const Item &b);
     const Item *itemAt(int index) const;
 
     QCollator m_collator;
-    std::multiset<Item, Less> m_items;
-    // Position -> item, rebuilt on the first read after a change: a pass adds every name, then reads.
-    mutable std::vector<const Item *> m_positions;
-    mutable bool m_positionsValid = true;
+    // A pass adds every name, then reads them: the items are kept in one array, put in order once, at
+    // the first read after an addition. Items equal in every respect cannot be told apart, so their
+    // order among themselves does not matter.
+    mutable std::vector<Item> m_items;
+    mutable bool m_sorted = true;
 };
