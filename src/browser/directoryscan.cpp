@@ -4,23 +4,40 @@
 #include "readablename.h"
 #include "sortednamelist.h"
 
+#include <algorithm>
+
 namespace dorvane {
 
 namespace {
 
 enum class LetterCase { Upper, Lower };
 
+// The name decoded and case-mapped. Most names are plain ASCII, whose case mapping is that of A to Z
+// alone: done here in one pass, where Qt's mapping looks every character up in its tables.
+QString caseMapped(const QByteArray &name, LetterCase letterCase)
+{
+    const bool ascii = std::all_of(name.cbegin(), name.cend(), [](char c) { return uchar(c) < 0x80; });
+    if (!ascii) {
+        const QString decoded = QString::fromUtf8(name);
+        return letterCase == LetterCase::Upper ? decoded.toUpper() : decoded.toLower();
+    }
+    const char from = letterCase == LetterCase::Upper ? 'a' : 'A';
+    const int shift = letterCase == LetterCase::Upper ? 'A' - 'a' : 'a' - 'A';
+    QString mapped(name.size(), Qt::Uninitialized);
+    QChar *out = mapped.data();
+    for (const char c : name)
+        *out++ = QChar(char16_t(c >= from && c <= from + 25 ? c + shift : c));
+    return mapped;
+}
+
 // A store beyond the capacity does not take place; the count goes up all the same, up to its limit.
 // Only a name that is stored gets its label and a copy of its bytes: the entry's buffer is reused.
 void store(QList<ScanName> &buffer, int &count, const QByteArray &name, LetterCase letterCase)
 {
     if (count < buffer.size()) {
-        const QString decoded = QString::fromUtf8(name);
         // marks for what would hide or reorder the name, after the case mapping, so that the mapping
         // cannot touch a mark ("\u202E" stays upper case in a file's label)
-        buffer[count]
-            = { readableLabel(letterCase == LetterCase::Upper ? decoded.toUpper() : decoded.toLower()),
-                  QByteArray(name.constData(), name.size()) };
+        buffer[count] = { readableLabel(caseMapped(name, letterCase)), QByteArray(name.constData(), name.size()) };
     }
     if (count < DirectoryScan::countLimit)
         ++count;

@@ -315,6 +315,9 @@ void TstDirectoryScan::namesAreCaseMappedAndKeepTheirBytes_data()
     QTest::newRow("Cyrillic directory")
         << QByteArray("\xd0\xb4\xd0\xbe\xd0\xbc") << true << QStringLiteral("ДОМ");
     QTest::newRow("no case at all") << QByteArray("2024 + 1") << true << QStringLiteral("2024 + 1");
+    // the characters beside the letters in ASCII keep their case
+    QTest::newRow("directory, ASCII's edges") << QByteArray("@az[`AZ{") << true << QStringLiteral("@AZ[`AZ{");
+    QTest::newRow("file, ASCII's edges") << QByteArray("@az[`AZ{") << false << QStringLiteral("@az[`az{");
     // Latin-1 bytes are not UTF-8: the label shows a replacement character, the name stays exact
     QTest::newRow("Latin-1 directory") << QByteArray("caf\xe9") << true << QStringLiteral("CAF\uFFFD");
     QTest::newRow("Latin-1 file") << QByteArray("\xc4rger.TXT") << false << QStringLiteral("\uFFFDrger.txt");
