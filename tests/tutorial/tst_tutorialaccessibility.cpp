@@ -30,7 +30,7 @@ private Q_SLOTS:
     void controlsHaveTheirNamesAndRoles_data();
     void controlsHaveTheirNamesAndRoles();
     void optionButtonsAreRadioButtonsOfTheirPanel();
-    void treeItemsTellTheirPictureAndBold();
+    void treeItemsTellTheirPictureLevelAndBold();
 };
 
 void TstTutorialAccessibility::init()
@@ -141,19 +141,19 @@ void TstTutorialAccessibility::optionButtonsAreRadioButtonsOfTheirPanel()
     }
 }
 
-void TstTutorialAccessibility::treeItemsTellTheirPictureAndBold()
+void TstTutorialAccessibility::treeItemsTellTheirPictureLevelAndBold()
 {
     TreeNodes *nodes = m_form->TreeView1->Nodes();
     QAccessibleInterface *about = treeItem(QStringLiteral("Stand der Dinge"));
     QVERIFY(about);
-    QCOMPARE(about->text(QAccessible::Description), QStringLiteral("Ordner geschlossen"));
+    QCOMPARE(about->text(QAccessible::Description), QStringLiteral("Ordner geschlossen, Ebene 1"));
 
     TreeNode *root = nodes->item(QStringLiteral("OBERBEGRIFF"));
     root->setExpanded(true);
     nodes->item(QStringLiteral("THEMA01"))->setExpanded(true);
     QAccessibleInterface *heading = nullptr;
     QTRY_VERIFY(heading = treeItem(QStringLiteral("Das TreeView Control")));
-    QCOMPARE(heading->text(QAccessible::Description), QStringLiteral("Ordner offen"));
+    QCOMPARE(heading->text(QAccessible::Description), QStringLiteral("Ordner offen, Ebene 1"));
     QCOMPARE(bool(heading->state().expanded), true);
     // the bold heading: the model behind the items gives its font
     QVERIFY(nodes->indexOf(root).data(Qt::FontRole).value<QFont>().bold());
@@ -161,14 +161,14 @@ void TstTutorialAccessibility::treeItemsTellTheirPictureAndBold()
 
     QAccessibleInterface *style = treeItem(QStringLiteral("Style"));
     QVERIFY(style);
-    QCOMPARE(style->text(QAccessible::Description), QStringLiteral("Hilfe"));
+    QCOMPARE(style->text(QAccessible::Description), QStringLiteral("Hilfe, Ebene 3"));
     // the picture demonstration reaches the screen reader: the sub-entries become text pages
     m_form->Option7->item(0)->click();
-    QCOMPARE(treeItem(QStringLiteral("Style"))->text(QAccessible::Description), QStringLiteral("Textseite"));
+    QCOMPARE(treeItem(QStringLiteral("Style"))->text(QAccessible::Description), QStringLiteral("Textseite, Ebene 3"));
     // and so does a Style without pictures
     m_form->Option1->item(0)->click();
     QCOMPARE(m_form->TreeView1->treeStyle(), 0);
-    QCOMPARE(treeItem(QStringLiteral("Style"))->text(QAccessible::Description), QString());
+    QCOMPARE(treeItem(QStringLiteral("Style"))->text(QAccessible::Description), QStringLiteral("Ebene 3"));
 }
 
 QTEST_MAIN(TstTutorialAccessibility)

@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QTextLayout>
+#include <QTimer>
 #include <QTreeView>
 
 #include <algorithm>
@@ -264,6 +265,20 @@ protected:
             event.setChild(current.row());
             QAccessible::updateAccessibility(&event);
         }
+    }
+    // Qt names the view as the focus only after focusInEvent, over the row it announced in there
+    // (the first row, when none was current): the row that has the focus follows the view.
+    void focusInEvent(QFocusEvent *event) override
+    {
+        Base::focusInEvent(event);
+        QTimer::singleShot(0, this, [this] {
+            const QModelIndex current = this->currentIndex();
+            if (!QAccessible::isActive() || !this->hasFocus() || !current.isValid())
+                return;
+            QAccessibleEvent focus(this, QAccessible::Focus);
+            focus.setChild(current.row());
+            QAccessible::updateAccessibility(&focus);
+        });
     }
     void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override
     {

@@ -7,6 +7,7 @@
 #include <QAccessibleWidget>
 #include <QButtonGroup>
 #include <QKeyEvent>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -27,6 +28,15 @@ public:
     }
 
     QToolButton *button() const { return static_cast<QToolButton *>(widget()); }
+
+    // Qt gives AT-SPI no toggle-button role, so a screen reader would read every button alike; the
+    // description it reads after the name says which one is pressed.
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Description && button()->accessibleDescription().isEmpty())
+            return Toolbar::pressedText(button()->isChecked());
+        return QAccessibleWidget::text(t);
+    }
 
     QAccessible::State state() const override
     {
@@ -133,6 +143,7 @@ int Toolbar::addButton(const QString &key, const QString &imageKey, const QStrin
     m_buttons.append(button);
     m_keys.append(key);
     m_imageKeys.append(imageKey);
+    m_pressedHeard.append(false);
     const int index = count();
     m_group->addButton(button, index);
     m_layout->insertWidget(index - 1, button, 0, Qt::AlignHCenter);
@@ -157,10 +168,26 @@ QString Toolbar::key(int index) const
     return index >= 1 && index <= count() ? m_keys.at(index - 1) : QString();
 }
 
+QString Toolbar::pressedText(bool pressed)
+{
+    return pressed ? QStringLiteral("gedrückt") : QStringLiteral("nicht gedrückt");
+}
+
 void Toolbar::setChecked(int index)
 {
-    for (int i = 1; i <= count(); ++i)
-        m_buttons.at(i - 1)->setChecked(i == index);
+    for (int i = 1; i <= count(); ++i) {
+        QToolButton *button = m_buttons.at(i - 1);
+        button->setChecked(i == index);
+        // The screen reader says the new state of the button it is on. A click has toggled the
+        // button itself already (and back, on the pressed one): what counts is the state it ends in.
+        if (m_pressedHeard.at(i - 1) == button->isChecked())
+            continue;
+        m_pressedHeard[i - 1] = button->isChecked();
+        if (QAccessible::isActive()) {
+            QAccessibleEvent event(button, QAccessible::DescriptionChanged);
+            QAccessible::updateAccessibility(&event);
+        }
+    }
     // Tab comes back to the pressed button, as to the chosen button of a group
     if (index >= 1 && index <= count())
         setTabStop(index);
@@ -174,8 +201,17 @@ void Toolbar::setTabStop(int index)
 void Toolbar::focusInEvent(QFocusEvent *event)
 {
     QWidget::focusInEvent(event);
-    if (QToolButton *stop = button(m_tabStop))
-        stop->setFocus(event->reason());
+    QToolButton *stop = button(m_tabStop);
+    if (!stop)
+        return;
+    stop->setFocus(event->reason());
+    // Qt names the bar as the focus once this returns, after the button: the button follows it again
+    QTimer::singleShot(0, stop, [stop] {
+        if (QAccessible::isActive() && stop->hasFocus()) {
+            QAccessibleEvent focus(stop, QAccessible::Focus);
+            QAccessible::updateAccessibility(&focus);
+        }
+    });
 }
 
 void Toolbar::leaveByTab(bool forward)

@@ -13,7 +13,9 @@ class QVBoxLayout;
 // The keyboard reaches it as one tab stop, the pressed button (else the one last moved to); the arrow
 // keys, Home and End move between its buttons, Space or Return presses the one that has the focus.
 // Screen readers see a tool bar of toggle buttons (checkable push buttons) whose press action is a
-// click; each button's accessible name is the program's (QWidget::setAccessibleName on button()).
+// click; each button's accessible name is the program's (QWidget::setAccessibleName on button()), its
+// description says whether it is pressed ("gedrückt", "nicht gedrückt"). Tab into the bar announces
+// the button that takes the focus.
 class Toolbar : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(Toolbar)
@@ -35,6 +37,8 @@ public:
     // Raises no ButtonClick.
     void setChecked(int index);
     int checked() const; // 0 when none
+    // What a screen reader hears after a button's name: whether it is the pressed one.
+    static QString pressedText(bool pressed);
 
     // The button that Tab reaches (1-based).
     int tabStop() const { return m_tabStop; }
@@ -60,5 +64,6 @@ private:
     QList<QToolButton *> m_buttons;
     QStringList m_keys;
     QStringList m_imageKeys;
+    QList<bool> m_pressedHeard; // each button's pressed state as last told to a screen reader
     int m_tabStop = 0;
 };

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "treeview.h"
 
+#include "accessibletree.h"
 #include "imagelist.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyleOptionFrame>
 #include <QStyledItemDelegate>
 #include <QTimer>
 
@@ -69,11 +71,16 @@ public:
             m_view->rowHeight() };
     }
 
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const override
     {
         auto *editor = new QLineEdit(parent);
         editor->setFrame(true);
         editor->setFont(m_view->font());
+        // a screen reader hears an edit field named by the entry it renames
+        if (const TreeNode *node = TreeNodes::nodeOf(index))
+            editor->setAccessibleName(node->text());
+        // the box grows with its text, as the classic control's does, so the start stays in view
+        connect(editor, &QLineEdit::textChanged, editor, [this, editor] { fitEditor(editor); });
         return editor;
     }
 
@@ -81,11 +88,33 @@ public:
         QWidget *editor, const QStyleOptionViewItem &, const QModelIndex &index) const override
     {
         const QRect label = m_view->labelRect(TreeNodes::nodeOf(index));
-        const int width = std::max(label.width() + 24, 60);
-        editor->setGeometry(label.x() - 1, label.y(), width, label.height());
+        editor->setGeometry(label.x() - 1, label.y(), editorWidth(label.width()), label.height());
+        if (auto *lineEdit = qobject_cast<QLineEdit *>(editor))
+            fitEditor(lineEdit);
     }
 
 private:
+    static int editorWidth(int contentWidth) { return std::max(contentWidth + 24, 60); }
+
+    // As wide as its text and a little room to type on, up to the tree's right edge (or its old
+    // width, where that is more); never narrower than it was made.
+    void fitEditor(QLineEdit *editor) const
+    {
+        QStyleOptionFrame option;
+        option.initFrom(editor);
+        option.lineWidth = editor->hasFrame() ? editor->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) : 0;
+        const int text = editor->fontMetrics().horizontalAdvance(editor->text());
+        const int wanted = editor->style()
+                               ->sizeFromContents(QStyle::CT_LineEdit, &option,
+                                   QSize(text + editor->fontMetrics().averageCharWidth(), editor->height()), editor)
+                               .width();
+        const int room = std::max(m_view->viewport()->width() - editor->x(), editor->minimumWidth());
+        const int width = std::max(std::min(std::max(wanted, editorWidth(0)), room), editor->width());
+        // once its text fits, the line edit shows it from its start again by itself
+        if (width != editor->width())
+            editor->resize(width, editor->height());
+    }
+
     TreeView *m_view;
 };
 
@@ -94,6 +123,7 @@ TreeView::TreeView(QWidget *parent)
     , m_nodes(new TreeNodes(this))
     , d(std::make_unique<State>())
 {
+    installTreeViewAccessible();
     setModel(m_nodes);
     setItemDelegate(new Delegate(this));
     setHeaderHidden(true);
@@ -136,6 +166,9 @@ TreeView::TreeView(QWidget *parent)
             Q_EMIT Expand(node);
         else
             Q_EMIT Collapse(node);
+        // Qt's tree tells a screen reader nothing of it, whether a key, a click or the program did it
+        if (m_nodes->contains(node))
+            announceTreeExpansion(this, node);
     };
     connect(m_nodes, &TreeNodes::nodeExpanded, this, [follow](TreeNode *node) { follow(node, true); });
     connect(m_nodes, &TreeNodes::nodeCollapsed, this, [follow](TreeNode *node) { follow(node, false); });
@@ -631,9 +664,21 @@ void TreeView::applySingleExpand(TreeNode *old, TreeNode *node)
 
 void TreeView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
-    QTreeView::currentChanged(current, previous);
+    // past QTreeView, which numbers its accessibility events by cell of its own view of the rows;
+    // a screen reader counts the entries shown (TreeViewAccessible)
+    QAbstractItemView::currentChanged(current, previous);
     m_nodes->setSelectedNode(TreeNodes::nodeOf(current));
     viewport()->update();
+    announceTreeFocus(this);
+}
+
+void TreeView::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected)
+{
+    QAbstractItemView::selectionChanged(selected, deselected);
+    if (const TreeNode *node = TreeNodes::nodeOf(deselected.indexes().value(0)))
+        announceTreeSelection(this, node, false);
+    if (const TreeNode *node = TreeNodes::nodeOf(selected.indexes().value(0)))
+        announceTreeSelection(this, node, true);
 }
 
 void TreeView::mousePressEvent(QMouseEvent *event)
@@ -834,6 +879,8 @@ void TreeView::focusInEvent(QFocusEvent *event)
     // Unlike Qt's item views, gaining the focus does not make any node current by itself.
     QAbstractScrollArea::focusInEvent(event);
     viewport()->update();
+    // Qt names the tree as the focus only once this returns; the entry that has the focus follows it
+    QTimer::singleShot(0, this, [this] { announceTreeFocus(this); });
 }
 
 void TreeView::focusOutEvent(QFocusEvent *event)

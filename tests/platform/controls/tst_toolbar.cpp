@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "accessibilityevents.h"
 #include "tabstopwindow.h"
 #include "toolbar.h"
 
@@ -33,6 +34,9 @@ private Q_SLOTS:
     void focusedButtonShowsAFocusFrame();
     void buttonsReachScreenReadersAsToggleButtons();
     void accessiblePressIsAClick();
+    void tabIntoTheBarAnnouncesThePressedButtonLast();
+    void descriptionSaysWhichButtonIsPressed_data();
+    void descriptionSaysWhichButtonIsPressed();
 };
 
 void TstToolbar::init()
@@ -203,6 +207,49 @@ void TstToolbar::accessiblePressIsAClick()
     button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     QCOMPARE(clicks.size(), 2);
     QCOMPARE(m_bar->checked(), 4);
+}
+
+void TstToolbar::tabIntoTheBarAnnouncesThePressedButtonLast()
+{
+    AccessibilityEvents heard;
+    QTest::keyClick(focused(), Qt::Key_Tab);
+    QCOMPARE(focused(), m_bar->button(2));
+    // Qt names the bar after the button it passed the focus to; the button has the last word
+    QTRY_COMPARE(heard.lastFocus().object, m_bar->button(2));
+    QCOMPARE(heard.lastFocus().name, QStringLiteral("Zwei"));
+    QCOMPARE(heard.lastFocus().description, QStringLiteral("gedrückt"));
+    QVERIFY(heard.lastFocus().state.checked);
+}
+
+void TstToolbar::descriptionSaysWhichButtonIsPressed_data()
+{
+    QTest::addColumn<int>("press"); // the button pressed, through the keyboard
+    QTest::addColumn<QList<int>>("told"); // the buttons whose new state is told, in order
+    QTest::newRow("another button") << 3 << QList<int> { 2, 3 };
+    QTest::newRow("the pressed button") << 2 << QList<int> {};
+}
+
+void TstToolbar::descriptionSaysWhichButtonIsPressed()
+{
+    QFETCH(int, press);
+    QFETCH(QList<int>, told);
+    QTest::keyClick(focused(), Qt::Key_Tab);
+    for (int i = m_bar->tabStop(); i < press; ++i)
+        QTest::keyClick(focused(), Qt::Key_Down);
+    QCOMPARE(focused(), m_bar->button(press));
+    AccessibilityEvents heard;
+    QTest::keyClick(focused(), Qt::Key_Space);
+    QCOMPARE(m_bar->checked(), press);
+    QList<int> changed;
+    for (const AccessibilityEvents::Heard &event : heard.ofType(QAccessible::DescriptionChanged))
+        changed.append(int(m_bar->layout()->indexOf(static_cast<QWidget *>(event.object))) + 1);
+    // a click toggles the button it hits before the bar sets every button; only the end counts
+    QCOMPARE(changed, told);
+    for (int i = 1; i <= 4; ++i) {
+        QAccessibleInterface *button = QAccessible::queryAccessibleInterface(m_bar->button(i));
+        QCOMPARE(button->text(QAccessible::Description),
+            i == press ? QStringLiteral("gedrückt") : QStringLiteral("nicht gedrückt"));
+    }
 }
 
 QTEST_MAIN(TstToolbar)
