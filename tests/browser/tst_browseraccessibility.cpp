@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "form1.h"
 
+#include "accessibilityevents.h"
 #include "browserwindowfixture.h"
 #include "drivelistbox.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QAccessibleActionInterface>
 
 using namespace dorvane;
@@ -29,6 +31,8 @@ private Q_SLOTS:
     void everyControlHasItsGermanNameAndRole_data();
     void everyControlHasItsGermanNameAndRole();
     void driveListIsLabelled();
+    void driveListIsHeardWithTheDriveItShows();
+    void driveChosenIsHeardBeforeTheFocusMovesToTheTree();
     void toolbarButtonsAreToggleButtonsNamedByTheirView();
     void reportRowReadsNameDateAndSize();
     void pressActionSwitchesTheViewWithOneItemPerFile_data();
@@ -118,6 +122,47 @@ void TstBrowserAccessibility::driveListIsLabelled()
     QCOMPARE(labels.size(), 1);
     QCOMPARE(labels.first().first->text(QAccessible::Name), QStringLiteral("Laufwerk"));
     QCOMPARE(m_form->Drive1->accessibleName(), QStringLiteral("Laufwerk"));
+}
+
+void TstBrowserAccessibility::driveListIsHeardWithTheDriveItShows()
+{
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(m_form->TreeView1));
+    AccessibilityEvents heard;
+    QTest::keyClick(m_form->TreeView1, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(m_form->Drive1));
+    QTRY_COMPARE(heard.lastFocus().object, static_cast<QObject *>(m_form->Drive1));
+    // what the list is for comes from its label; which drive it shows, from its description
+    QCOMPARE(heard.lastFocus().description, m_form->Drive1->currentText());
+    QVERIFY(!m_form->Drive1->currentText().isEmpty());
+}
+
+void TstBrowserAccessibility::driveChosenIsHeardBeforeTheFocusMovesToTheTree()
+{
+    ScratchTree second;
+    QVERIFY(second.dir("Daten"));
+    m_drives.list.append({ QFile::decodeName(second.path()), QStringLiteral("Stick") });
+    m_form->Drive1->refresh();
+    QTRY_COMPARE(m_form->Drive1->count(), 2);
+    m_form->Drive1->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(m_form->Drive1));
+    AccessibilityEvents heard;
+    QTest::keyClick(m_form->Drive1, Qt::Key_Down);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(m_form->TreeView1));
+    QCOMPARE(m_form->TreeView1->Nodes()->item(1)->text(), QFile::decodeName(second.path()));
+
+    const QList<AccessibilityEvents::Heard> all = heard.all();
+    const auto told = std::find_if(all.cbegin(), all.cend(), [this](const AccessibilityEvents::Heard &e) {
+        return e.type == QAccessible::DescriptionChanged && e.object == m_form->Drive1;
+    });
+    QVERIFY2(told != all.cend(), "the list tells the drive chosen");
+    QCOMPARE(told->description, QFile::decodeName(second.path()) + QStringLiteral(" [Stick]"));
+    QVERIFY(told->state.focused);
+    // while the list has the focus still: the tree's focus comes after it
+    const auto treeFocus = std::find_if(all.cbegin(), all.cend(), [this](const AccessibilityEvents::Heard &e) {
+        return e.type == QAccessible::Focus && e.object == m_form->TreeView1;
+    });
+    QVERIFY(treeFocus != all.cend());
+    QVERIFY(told < treeFocus);
 }
 
 void TstBrowserAccessibility::toolbarButtonsAreToggleButtonsNamedByTheirView()

@@ -264,7 +264,22 @@ void DriveListBox::onActivated(int index)
     const bool gone = !listsRoot(m_source->drives(), root);
     m_gone = gone ? root : QByteArray();
     m_shown = gone ? QByteArray() : root;
+    // said while the list still has the focus: Change moves it to the tree
+    describeCurrentDrive();
     Q_EMIT Change();
+}
+
+void DriveListBox::focusInEvent(QFocusEvent *event)
+{
+    // before Qt tells the screen reader of the focus, which then reads the description
+    describeCurrentDrive();
+    QComboBox::focusInEvent(event);
+}
+
+void DriveListBox::describeCurrentDrive()
+{
+    if (accessibleDescription() != currentText())
+        setAccessibleDescription(currentText()); // which tells a screen reader of the change
 }
 
 void DriveListBox::onVolumesChanged()

@@ -57,7 +57,13 @@ Q_SIGNALS:
     // The last volume the refresh asked has answered or run out of its bound.
     void completed();
 
+protected:
+    void focusInEvent(QFocusEvent *event) override;
+
 private:
+    // A screen reader hears the drive shown as the list's description: Qt's combo box gives AT-SPI
+    // no selected entry to read it from.
+    void describeCurrentDrive();
     struct Pending {
         Drive drive;
         int rank; // place in the source's order
