@@ -10,6 +10,8 @@ packages=(cmake g++ make pkg-config qt6-base-dev qt6-base-private-dev libglib2.0
 packages+=(desktop-file-utils appstream lintian dpkg-dev file xvfb x11-utils openbox)
 # scripts/test-fuzz: clang with libFuzzer and the sanitizers' run-time
 packages+=(clang libclang-rt-14-dev)
+# the AT-SPI event test: a D-Bus session of its own, the accessibility bus, pyatspi and X key presses
+packages+=(dbus-daemon dbus-bin at-spi2-core python3-pyatspi xdotool)
 
 # only scripts/bench needs these: the slow file system, callgrind and the tools it is timed against
 # scripts/windows-qt, scripts/build-windows and the Windows suite under Wine
