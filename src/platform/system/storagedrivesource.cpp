@@ -150,21 +150,28 @@ QList<Drive> StorageDriveSource::drives() const
     if (!table)
         return {};
     // a point mounted over twice lists once, as the volume mounted last, the one seen there
-    QList<MountEntry> visible;
-    for (const MountEntry &entry : *table) {
-        visible.removeIf([&](const MountEntry &e) { return e.mountPoint == entry.mountPoint; });
-        visible.append(entry);
-    }
+    QHash<QByteArray, qsizetype> lastAt;
+    for (qsizetype i = 0; i < table->size(); ++i)
+        lastAt.insert(table->at(i).mountPoint, i);
     const QHash<QByteArray, QString> names = volumeNames();
+    // one device holds many mounts (bind mounts, btrfs subvolumes): its link is followed once
+    QHash<QByteArray, QString> nameOfSource;
     QList<Drive> result;
-    for (const MountEntry &entry : std::as_const(visible)) {
-        if (!isDrive(entry.type, entry.mountPoint))
+    for (qsizetype i = 0; i < table->size(); ++i) {
+        const MountEntry &entry = table->at(i);
+        if (lastAt.value(entry.mountPoint) != i || !isDrive(entry.type, entry.mountPoint))
             continue;
         QString name;
         if (entry.source.startsWith("/dev/")) {
-            const QByteArray device
-                = QFile::encodeName(QFileInfo(QFile::decodeName(entry.source)).canonicalFilePath());
-            name = names.value(device.isEmpty() ? entry.source : device);
+            const auto known = nameOfSource.constFind(entry.source);
+            if (known != nameOfSource.cend()) {
+                name = *known;
+            } else {
+                const QByteArray device
+                    = QFile::encodeName(QFileInfo(QFile::decodeName(entry.source)).canonicalFilePath());
+                name = names.value(device.isEmpty() ? entry.source : device);
+                nameOfSource.insert(entry.source, name);
+            }
         }
         result.append({ readableLabelOfBytes(entry.mountPoint), name, entry.mountPoint });
     }
