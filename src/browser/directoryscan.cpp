@@ -12,15 +12,37 @@ namespace {
 
 enum class LetterCase { Upper, Lower };
 
+// Qt's case mapping turns an unpaired surrogate, which a name on Windows may hold, into U+FFFD: the
+// text around it is mapped on its own and the surrogate kept, so that the label still shows which one
+// it is.
+QString caseMappedText(const QString &text, LetterCase letterCase)
+{
+    const auto map = [letterCase](const QString &part) {
+        return letterCase == LetterCase::Upper ? part.toUpper() : part.toLower();
+    };
+    QString mapped;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            ++i;
+        } else if (text.at(i).isSurrogate()) {
+            mapped += map(text.mid(start, i - start));
+            mapped += text.at(i);
+            start = i + 1;
+        }
+    }
+    if (start == 0)
+        return map(text);
+    return mapped + map(text.mid(start));
+}
+
 // The name decoded and case-mapped. Most names are plain ASCII, whose case mapping is that of A to Z
 // alone: done here in one pass, where Qt's mapping looks every character up in its tables.
 QString caseMapped(const QByteArray &name, LetterCase letterCase)
 {
     const bool ascii = std::all_of(name.cbegin(), name.cend(), [](char c) { return uchar(c) < 0x80; });
-    if (!ascii) {
-        const QString decoded = QString::fromUtf8(name);
-        return letterCase == LetterCase::Upper ? decoded.toUpper() : decoded.toLower();
-    }
+    if (!ascii)
+        return caseMappedText(nameText(name), letterCase);
     const char from = letterCase == LetterCase::Upper ? 'a' : 'A';
     const int shift = letterCase == LetterCase::Upper ? 'A' - 'a' : 'a' - 'A';
     QString mapped(name.size(), Qt::Uninitialized);

@@ -78,6 +78,36 @@ private:
     std::shared_ptr<FileSystem> m_real = makeSystemFileSystem();
 };
 
+// A drive root holding files whose names the test gives as bytes: names that Wine's own file system,
+// which keeps them in UTF-8, cannot hold.
+class ListedNames : public FileSystem {
+public:
+    QByteArray root;
+    QByteArrayList names;
+    std::optional<DirEntry> first(const QByteArray &dirPath, int) override
+    {
+        m_next = 0;
+        m_listing = dirPath == root;
+        return next();
+    }
+    std::optional<DirEntry> next() override
+    {
+        if (!m_listing || m_next >= names.size())
+            return DirEntry {};
+        return DirEntry { names.at(m_next++), EntryType::File };
+    }
+    std::optional<int> attributes(const QByteArray &path, EntryType) override
+    {
+        return path == root ? attrDirectory : attrNormal;
+    }
+    std::optional<QDateTime> fileDateTime(const QByteArray &) override { return std::nullopt; }
+    std::optional<qint64> fileLength(const QByteArray &) override { return 0; }
+
+private:
+    qsizetype m_next = 0;
+    bool m_listing = false;
+};
+
 QByteArray nativeBytes(const QString &path)
 {
     return wtf8FromWide(QDir::toNativeSeparators(path).toStdWString());
@@ -150,6 +180,7 @@ private Q_SLOTS:
     void driveLetterLoadsAndOpensLikeTheClassicBrowser();
     void typeWithoutApplicationGivesTheShellsMessage();
     void stalledListingFailsWithinTheBound();
+    void unpairedSurrogateIsMarkedAndOpenedByItsBytes();
 
 private:
     // a stalled call comes back after its test: what it reaches stays alive until the end
@@ -237,6 +268,30 @@ void TstWinBrowser::stalledListingFailsWithinTheBound()
     }
     QTRY_VERIFY(fs->returned);
     fs->forget();
+}
+
+void TstWinBrowser::unpairedSurrogateIsMarkedAndOpenedByItsBytes()
+{
+    // "A\uD800.TXT" and "B\uDC00.TXT" as the system gives them: their UTF-16 in WTF-8
+    ListedNames fs;
+    fs.root = "C:\\";
+    fs.names = { "A\xED\xA0\x80.TXT", "B\xED\xB0\x80.TXT" };
+    NamedDrives drives;
+    drives.list = { { QStringLiteral("c:"), QString(), fs.root } };
+    RecordedDialogs dialogs;
+    RecordingOpener opener;
+    dorvane::Form1 form({ &fs, &drives, &dialogs, &opener });
+    showAndActivate(&form);
+
+    // each lone surrogate shows as its code, not as a replacement character two names would share
+    QStringList texts;
+    for (int i = 1; i <= form.ListView1->listItems()->count(); ++i)
+        texts.append(form.ListView1->listItems()->item(i)->text());
+    QCOMPARE(texts, (QStringList { QStringLiteral("a\\uD800.txt"), QStringLiteral("b\\uDC00.txt") }));
+
+    doubleClickItem(form, itemWithText(form, QStringLiteral("a\\uD800.txt")));
+    QTRY_COMPARE(opener.calls.size(), 1);
+    QCOMPARE(opener.calls.at(0), (QByteArrayList { "C:\\A\xED\xA0\x80.TXT", "C:\\" }));
 }
 
 QTEST_MAIN(TstWinBrowser)

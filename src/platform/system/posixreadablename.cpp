@@ -63,3 +63,8 @@ QString readableLabelOfBytes(const QByteArray &bytes)
     flushRun(i);
     return out;
 }
+
+QString nameText(const QByteArray &bytes)
+{
+    return QString::fromUtf8(bytes);
+}

@@ -27,3 +27,7 @@ QString readableLabel(const QString &name);
 // that an unpaired surrogate shows as "\uD800"), and a byte that is not part of a valid sequence
 // shows as "\xFF".
 QString readableLabelOfBytes(const QByteArray &bytes);
+
+// The text of a name in file-system bytes, for the case mapping and the sorting that work on text:
+// UTF-8 on POSIX systems; on Windows the name's own UTF-16, an unpaired surrogate kept as it is.
+QString nameText(const QByteArray &bytes);

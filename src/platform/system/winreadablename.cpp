@@ -34,3 +34,8 @@ QString readableLabelOfBytes(const QByteArray &bytes)
     flushRun(i);
     return out;
 }
+
+QString nameText(const QByteArray &bytes)
+{
+    return textFromWtf8(bytes);
+}

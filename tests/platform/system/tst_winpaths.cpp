@@ -167,6 +167,7 @@ void TstWinPaths::namesKeepEveryCodeUnit()
     for (qsizetype i = 0; i < units.size(); ++i)
         QCOMPARE(back.at(i).unicode(), units.at(i).unicode());
     QCOMPARE(readableLabelOfBytes(bytes), label);
+    QCOMPARE(nameText(bytes), back);
 }
 
 void TstWinPaths::currentDirectoryIsTheProcesses()
