@@ -14,9 +14,9 @@ namespace {
 
 void measure(const char *what, std::chrono::milliseconds stall)
 {
-    ShellOpener opener([stall](const QByteArray &, const QByteArray &, const BoundedTaskState &task) {
+    ShellOpener opener([stall](const QByteArray &, const QByteArray &, BoundedWorker &worker) {
         std::this_thread::sleep_for(stall); // the content type lookup reading a file that does not come
-        return int(task.isAbandoned() ? ShellOpener::TimedOut : ShellOpener::Started);
+        return int(worker.commit() ? ShellOpener::Started : ShellOpener::TimedOut);
     });
     int ticks = 0;
     QTimer frame;

@@ -3,10 +3,13 @@
 
 #include "failingfilesystem.h"
 #include "filesystem.h"
+#include "logging.h"
 
 #include <QHash>
 #include <QLocale>
 
+#include <algorithm>
+#include <atomic>
 #include <vector>
 
 namespace dorvane {
@@ -65,20 +68,29 @@ private:
     QHash<qint64, std::optional<int>> m_offsets;
 };
 
-// A file system that answers from a far server is waited on by this many calls at once; a local
-// one answers each in a microsecond, where threads would cost more than they save.
+// A file system that answers from a far server is waited on by this many calls at once, one thread
+// each; a directory lists at most 2001 files, so the threads stay few and short-lived.
 constexpr int maxParallelCalls = 16;
-// a call that takes this long went further than the page cache
-constexpr std::chrono::microseconds farCall { 50 };
-constexpr int farCallsToShare = 4;
-constexpr int localHelpers = 3;
-constexpr int filesPerHelper = 256;
 
 } // namespace
 
-DirectoryWork::DirectoryWork(std::shared_ptr<FileSystem> fs, std::chrono::milliseconds bound)
+bool CallsLeftBehind::isStuck(const QByteArray &dirPath)
+{
+    m_works.removeIf([](decltype(m_works)::iterator it) { return !it.value()->hasCallUnderWay(); });
+    return m_works.contains(dirPath);
+}
+
+void CallsLeftBehind::add(const QByteArray &dirPath, std::shared_ptr<BoundedWork> work)
+{
+    m_works.insert(dirPath, std::move(work));
+}
+
+DirectoryWork::DirectoryWork(std::shared_ptr<FileSystem> fs, std::chrono::milliseconds bound,
+    std::chrono::milliseconds wholeBound, CallsLeftBehind *leftBehind)
     : m_fs(std::move(fs))
     , m_bound(bound)
+    , m_deadline(wholeBound, Qt::PreciseTimer)
+    , m_leftBehind(leftBehind)
 {
 }
 
@@ -91,6 +103,34 @@ QString DirectoryWork::dateTimeFormat()
     return date + QLatin1Char(' ') + withSeconds(locale.timeFormat(QLocale::ShortFormat));
 }
 
+// Whether the file system is asked at all: not after a call of this work was given up, nor in a
+// directory where a call of an earlier handler is still stuck.
+bool DirectoryWork::mayCall(const QByteArray &dirPath)
+{
+    if (m_stalled)
+        return false;
+    if (m_leftBehind && m_leftBehind->isStuck(dirPath)) {
+        qCDebug(lcFileSystem) << "a call is still stuck in" << dirPath << "; failing at once";
+        m_stalled = true;
+        return false;
+    }
+    return true;
+}
+
+void DirectoryWork::gaveUp(const QByteArray &dirPath, const std::shared_ptr<BoundedWork> &work, const char *what)
+{
+    m_stalled = true;
+    const bool ranOut = m_deadline.hasExpired();
+    if (work->hasCallUnderWay()) {
+        m_leftCallBehind = true;
+        if (m_leftBehind)
+            m_leftBehind->add(dirPath, work);
+    }
+    qCWarning(lcFileSystem).nospace() << what << " of " << dirPath << " given up"
+                                      << (ranOut ? " past the bound of the whole read" : "")
+                                      << (m_leftCallBehind ? "; a thread is left behind in its call" : "");
+}
+
 ScanResult DirectoryWork::scan(const QByteArray &dirPath)
 {
     // what the worker reaches: kept alive by a thread left behind as long as it needs it
@@ -101,24 +141,16 @@ ScanResult DirectoryWork::scan(const QByteArray &dirPath)
     };
     auto shared = std::make_shared<Shared>(Shared { m_fs, DirectoryScan(dirPath), {} });
 
-    if (!m_stalled) {
-        const BoundedCall::Outcome outcome = BoundedCall::run(
-            1,
-            [shared](CallWatch &watch) {
-                Shared &s = *shared;
-                while (!s.scan.isFinished()) {
-                    if (!watch.enterCall())
-                        return;
-                    s.scan.call(*s.fs, s.call);
-                    if (!watch.leaveCall())
-                        return;
-                    s.scan.apply(s.call);
-                }
-            },
-            m_bound);
-        if (outcome == BoundedCall::Outcome::Finished)
+    if (mayCall(dirPath)) {
+        const std::shared_ptr<BoundedWork> work = BoundedWork::start([shared](BoundedWorker &worker) {
+            Shared &s = *shared;
+            // the step's call writes only s.call; the scan moves on between the calls
+            while (!s.scan.isFinished() && worker.call([&s] { s.scan.call(*s.fs, s.call); }))
+                s.scan.apply(s.call);
+        });
+        if (work->wait(m_bound, m_deadline) == BoundedWork::Outcome::Finished)
             return shared->scan.takeResult();
-        m_stalled = true;
+        gaveUp(dirPath, work, "reading the directory");
     }
 
     // The call that did not come back failed; the rest of the scan runs here, every call failing at
@@ -138,80 +170,77 @@ QList<FileColumns> DirectoryWork::fileColumns(
     const QByteArray &dirPath, const QList<ScanName> &files, int count)
 {
     count = std::clamp(count, 0, int(files.size()));
+    std::vector<QByteArray> names;
+    names.reserve(size_t(count));
+    for (int i = 0; i < count; ++i)
+        names.push_back(files[i].name);
+    return columnTexts(fileInfos(dirPath, names));
+}
+
+std::vector<FileInfo> DirectoryWork::fileInfos(const QByteArray &dirPath, const std::vector<QByteArray> &names)
+{
     struct Shared {
         std::shared_ptr<FileSystem> fs;
         QByteArray dirPath;
         std::vector<QByteArray> names;
-        std::vector<FileInfo> infos; // slot i written only by the worker that took i
-        std::atomic<int> next { 0 };
-        std::atomic<bool> leadTaken { false };
+        std::vector<FileInfo> infos; // slot i written only by the worker that took i, between its calls
+        std::atomic<size_t> next { 0 };
     };
     auto shared = std::make_shared<Shared>();
     shared->fs = m_fs;
     shared->dirPath = dirPath;
-    shared->names.reserve(size_t(count));
-    for (int i = 0; i < count; ++i)
-        shared->names.push_back(files[i].name);
-    shared->infos.resize(size_t(count));
+    shared->names = names;
+    shared->infos.resize(names.size());
+    const auto asked = size_t(std::count_if(names.begin(), names.end(), [](const QByteArray &n) { return !n.isEmpty(); }));
+    if (asked == 0 || !mayCall(dirPath))
+        return std::move(shared->infos);
 
-    if (!m_stalled && count > 0) {
-        // The first worker asks alone. The others join when its calls turn out to wait on something
-        // far away; on a local disk they would only queue for the same locks.
-        const int workers = m_fs->answersInParallel() ? maxParallelCalls : 1;
-        const BoundedCall::Outcome outcome = BoundedCall::runGrowing(
-            workers,
-            [shared](CallWatch &watch) {
-                Shared &s = *shared;
-                const bool lead = !s.leadTaken.exchange(true);
-                int farCalls = 0;
-                // a few threads share even a local disk's answers, which cost a system call each
-                if (lead)
-                    watch.startOthers(std::min(localHelpers, int(s.names.size()) / filesPerHelper));
-                for (;;) {
-                    const size_t i = size_t(s.next.fetch_add(1, std::memory_order_relaxed));
-                    if (i >= s.names.size())
-                        return;
-                    if (s.names[i].isEmpty())
-                        continue;
-                    if (!watch.enterCall())
-                        return;
-                    const auto start = std::chrono::steady_clock::now();
-                    FileInfo info = s.fs->fileInfo(s.dirPath, s.names[i]);
-                    const auto took = std::chrono::steady_clock::now() - start;
-                    if (!watch.leaveCall())
-                        return;
-                    s.infos[i] = std::move(info);
-                    // a few slow answers, not one: a busy machine delays a local call now and then
-                    if (lead && took >= farCall && ++farCalls == farCallsToShare)
-                        watch.startOthers();
-                }
-            },
-            m_bound);
-        // After a stall the slots answered so far keep their answers; the others stay empty, as for
-        // calls that fail at once.
-        if (outcome == BoundedCall::Outcome::Abandoned)
-            m_stalled = true;
-    }
+    // where the file system answers in parallel, the calls to a far one wait together
+    const int workers = m_fs->answersInParallel() ? int(std::min<size_t>(asked, maxParallelCalls)) : 1;
+    const std::shared_ptr<BoundedWork> work = BoundedWork::start(
+        [shared](BoundedWorker &worker) {
+            Shared &s = *shared;
+            for (;;) {
+                const size_t i = s.next.fetch_add(1, std::memory_order_relaxed);
+                if (i >= s.names.size())
+                    return;
+                if (s.names[i].isEmpty())
+                    continue;
+                FileInfo info;
+                if (!worker.call([&] { info = s.fs->fileInfo(s.dirPath, s.names[i]); }))
+                    return;
+                s.infos[i] = std::move(info);
+            }
+        },
+        workers);
+    // After a stall the slots answered so far keep their answers; the others stay empty, as for
+    // calls that fail at once. No worker writes a slot once the work is given up.
+    if (work->wait(m_bound, m_deadline) == BoundedWork::Outcome::GivenUp)
+        gaveUp(dirPath, work, "asking the files");
+    return std::move(shared->infos);
+}
 
+QList<FileColumns> DirectoryWork::columnTexts(const std::vector<FileInfo> &infos)
+{
     // the texts are made here, in one go: a date's local time is computed under the C library's lock
     const QLocale locale;
     const QString format = dateTimeFormat();
     LocalTimes localTimes;
     // files written together share their second, and then their text
     QHash<qint64, QString> dateTexts;
-    QList<FileColumns> result(count);
-    for (int i = 0; i < count; ++i) {
-        const FileInfo &info = shared->infos[size_t(i)];
+    QList<FileColumns> result(qsizetype(infos.size()));
+    for (size_t i = 0; i < infos.size(); ++i) {
+        const FileInfo &info = infos[i];
         // a date or size that cannot be read leaves its column empty
         if (info.modified) {
             const qint64 second = info.modified->toSecsSinceEpoch();
             auto text = dateTexts.constFind(second);
             if (text == dateTexts.cend())
                 text = dateTexts.insert(second, locale.toString(localTimes.local(*info.modified), format));
-            result[i].date = *text;
+            result[qsizetype(i)].date = *text;
         }
         if (info.size)
-            result[i].size = QString::number(*info.size);
+            result[qsizetype(i)].size = QString::number(*info.size);
     }
     return result;
 }

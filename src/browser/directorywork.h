@@ -1,17 +1,32 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "boundedcall.h"
+#include "boundedwait.h"
 #include "directoryscan.h"
 
+#include <QDeadlineTimer>
+#include <QHash>
 #include <QList>
 #include <QString>
 
+#include <chrono>
 #include <memory>
+#include <vector>
 
 class FileSystem;
+struct FileInfo;
 
 namespace dorvane {
+
+// The bound of a whole handler's directory work, its scan and its file queries together, beside the
+// bound of each call. A listing that never ends (a broken or hostile file system answering every read
+// at once) trips no call's bound; this one ends it, and the read fails there as a stalled call does.
+// It is a time, not a number of entries: a directory of files alone has to be read to its end to
+// know whether a subdirectory comes last, so no count of entries can stop it early without changing
+// what it lists, and what keeps the user waiting is time. 10^7 entries list in about 5 s on a local
+// disk, and behind a far file system that answers each request in 200 µs within some 20 s; a minute
+// leaves any real directory whole and still lets the user go.
+inline constexpr std::chrono::milliseconds directoryWorkBound { 60000 };
 
 // The texts of a listed file's date and size columns; a part that cannot be read stays empty.
 struct FileColumns {
@@ -19,29 +34,58 @@ struct FileColumns {
     QString size;
 };
 
+// The directories a handler gave up on while one of its calls was still inside: the window keeps
+// them, so that another click on a dead directory fails at once instead of sending one more thread
+// after the first. A directory drops out once its call has come back.
+class CallsLeftBehind {
+public:
+    // A call left behind in dirPath has not come back yet.
+    bool isStuck(const QByteArray &dirPath);
+    void add(const QByteArray &dirPath, std::shared_ptr<BoundedWork> work);
+
+private:
+    QHash<QByteArray, std::shared_ptr<BoundedWork>> m_works;
+};
+
 // The directory work of one handler: the scan and the file queries, run off the GUI thread
-// (BoundedCall) while the window keeps painting. A call that has not come back within the bound
+// (BoundedWork) while the window keeps painting. A call that has not come back within the bound
 // counts as failed, and so does every later call of the same handler, at once, as on a drive that
-// is not ready. The thread of the stuck call is left behind; it holds the file system and its own
-// part of the work, and nothing of the window.
+// is not ready; the same holds once the whole work has run for directoryWorkBound, and when the user
+// asks to close the window. A directory with a call still left behind in it fails at once. The
+// thread of the stuck call is left behind; it holds the file system and its own part of the work,
+// and nothing of the window.
 class DirectoryWork {
 public:
-    DirectoryWork(std::shared_ptr<FileSystem> fs, std::chrono::milliseconds bound);
+    DirectoryWork(std::shared_ptr<FileSystem> fs, std::chrono::milliseconds bound,
+        std::chrono::milliseconds wholeBound, CallsLeftBehind *leftBehind);
 
     ScanResult scan(const QByteArray &dirPath);
-    // The columns of files[0] to files[count - 1], asked together where the file system answers in
-    // parallel; an empty slot gets empty columns.
+    // The columns of files[0] to files[count - 1]: fileInfos(), then columnTexts().
     QList<FileColumns> fileColumns(const QByteArray &dirPath, const QList<ScanName> &files, int count);
+    // The date and size of each name in dirPath, asked together where the file system answers in
+    // parallel; an empty name, or one not asked in time, gets nothing.
+    std::vector<FileInfo> fileInfos(const QByteArray &dirPath, const std::vector<QByteArray> &names);
+    // The column texts of those answers: the date in local time in dateTimeFormat(), the size in bytes.
+    static QList<FileColumns> columnTexts(const std::vector<FileInfo> &infos);
 
+    // A call of this work was given up.
     bool hasStalled() const { return m_stalled; }
+    // ... and its thread is still inside the file system.
+    bool hasLeftCallBehind() const { return m_leftCallBehind; }
 
     // The locale's short date, always with a four-digit year, and its time with seconds.
     static QString dateTimeFormat();
 
 private:
+    bool mayCall(const QByteArray &dirPath);
+    void gaveUp(const QByteArray &dirPath, const std::shared_ptr<BoundedWork> &work, const char *what);
+
     std::shared_ptr<FileSystem> m_fs;
     std::chrono::milliseconds m_bound;
+    QDeadlineTimer m_deadline;
+    CallsLeftBehind *m_leftBehind;
     bool m_stalled = false;
+    bool m_leftCallBehind = false;
 };
 
 } // namespace dorvane

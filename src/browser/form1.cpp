@@ -20,6 +20,8 @@
 #include "treeview.h"
 #include "twips.h"
 
+#include <qpa/qwindowsysteminterface_p.h>
+
 #include <QFile>
 #include <QGuiApplication>
 #include <QLocale>
@@ -68,6 +70,14 @@ const QString driveImage = QStringLiteral("HDD");
 // the one kind of thing ShellOpenFile opens
 const QString fileKind = QStringLiteral("Datei");
 
+// A close request the window system has queued (the title bar's button, Alt+F4, the session ending).
+// While a directory is read it waits in the queue like user input; seeing it there lets the read give
+// up at once, so that the handler returns and the request is handled, in its order, moments later.
+bool closeRequested()
+{
+    return QWindowSystemInterfacePrivate::peekWindowSystemEvent(QWindowSystemInterfacePrivate::Close);
+}
+
 } // namespace
 
 Form1::Form1()
@@ -80,6 +90,7 @@ Form1::Form1(const Services &services, QWidget *parent)
         Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
             | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
     , m_stallBound(services.stallBound)
+    , m_workBound(services.workBound)
     , m_dialogs(services.dialogs)
     , m_opener(services.opener)
 {
@@ -87,9 +98,11 @@ Form1::Form1(const Services &services, QWidget *parent)
         // the caller's own: shared with the directory work, never deleted here
         m_fs = std::shared_ptr<FileSystem>(services.fileSystem, [](FileSystem *) {});
     } else {
-        m_fs = makeSystemFileSystem();
-        m_ownsFileSystem = true;
+        m_newFileSystem = services.newFileSystem ? services.newFileSystem : makeSystemFileSystem;
+        m_fs = m_newFileSystem();
     }
+    // the user's wish to close the window never waits for a file system
+    BoundedWork::setStopRequest(closeRequested);
     if (!m_dialogs) {
         m_ownDialogs = std::make_unique<QtDialogs>(this);
         m_dialogs = m_ownDialogs.get();
@@ -350,17 +363,17 @@ void Form1::listFiles(DirectoryWork &work, const ScanResult &scan, const QByteAr
     ListView1->listItems()->addAll(std::move(items), dirPath);
 }
 
-DirectoryWork Form1::directoryWork() const
+DirectoryWork Form1::directoryWork()
 {
-    return DirectoryWork(m_fs, m_stallBound);
+    return DirectoryWork(m_fs, m_stallBound, m_workBound, &m_leftBehind);
 }
 
 void Form1::directoryWorkDone(const DirectoryWork &work)
 {
     // A thread stuck in a call of our own file system keeps that one; the next handler reads
     // through a fresh one rather than through an enumeration the stuck call is still inside.
-    if (work.hasStalled() && m_ownsFileSystem)
-        m_fs = makeSystemFileSystem();
+    if (work.hasLeftCallBehind() && m_newFileSystem)
+        m_fs = m_newFileSystem();
 }
 
 void Form1::TreeView1_NodeClick(TreeNode *node)

@@ -4,9 +4,10 @@
 #include <QByteArray>
 #include <QWidget>
 
-#include "boundedcall.h"
+#include "directorywork.h"
 
 #include <chrono>
+#include <functional>
 #include <memory>
 
 class Dialogs;
@@ -23,7 +24,6 @@ class TreeView;
 
 namespace dorvane {
 
-class DirectoryWork;
 struct ScanResult;
 
 // The browser window: drive list, directory tree filled one level per click, file list with four
@@ -46,7 +46,12 @@ public:
         Dialogs *dialogs = nullptr;
         ShellOpener *opener = nullptr;
         // how long one file-system call may take before it counts as failed
-        std::chrono::milliseconds stallBound = BoundedCall::defaultBound;
+        std::chrono::milliseconds stallBound = fileSystemBound;
+        // how long a handler's whole directory work may take before its read fails
+        std::chrono::milliseconds workBound = directoryWorkBound;
+        // where the window's file systems come from when fileSystem is null: the first one, and a
+        // fresh one after a call was left behind in the one before; null for the system's
+        std::function<std::shared_ptr<FileSystem>()> newFileSystem = {};
     };
 
     Form1();
@@ -84,13 +89,15 @@ private:
     void sortNames(ScanResult &scan);
     int addDirectoryNodes(TreeNode *parent, const ScanResult &scan);
     void listFiles(DirectoryWork &work, const ScanResult &scan, const QByteArray &dirPath);
-    DirectoryWork directoryWork() const;
+    DirectoryWork directoryWork();
     void directoryWorkDone(const DirectoryWork &work);
     QString freeDirectoryKey(const QString &label);
 
     std::shared_ptr<FileSystem> m_fs; // shared with the directory work, which may outlive a handler
-    bool m_ownsFileSystem = false;
+    std::function<std::shared_ptr<FileSystem>()> m_newFileSystem; // null for the caller's own
     std::chrono::milliseconds m_stallBound;
+    std::chrono::milliseconds m_workBound;
+    CallsLeftBehind m_leftBehind;
     std::unique_ptr<Dialogs> m_ownDialogs;
     std::unique_ptr<ShellOpener> m_ownOpener;
     Dialogs *m_dialogs;

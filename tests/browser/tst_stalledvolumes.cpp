@@ -103,10 +103,10 @@ void TstStalledVolumes::stalledOpenCostsTheBoundAndReportsNothing()
     auto calls = std::make_shared<std::atomic<int>>(0);
     auto startedLate = std::make_shared<std::atomic<bool>>(false);
     ShellOpener opener(
-        [gate, calls, startedLate](const QByteArray &, const QByteArray &, const BoundedTaskState &task) {
+        [gate, calls, startedLate](const QByteArray &, const QByteArray &, BoundedWorker &worker) {
             if (++*calls == 1) {
                 gate->pass(); // the first open finds the file system stalled
-                if (!task.isAbandoned())
+                if (worker.commit())
                     *startedLate = true;
                 return int(ShellOpener::TimedOut);
             }

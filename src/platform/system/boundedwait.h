@@ -4,13 +4,13 @@
 #include <QDeadlineTimer>
 #include <QObject>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <thread>
 #include <vector>
 
 // The bound for one call that may wait on a file system: reading a directory entry or asking a
@@ -19,93 +19,165 @@
 // in milliseconds, a slow mount under load within a second or two; a stalled network mount or a
 // dying disk can hold it in the kernel for minutes. 5 s is far beyond the first and short enough that
 // a user takes the wait for a pause, not for a hung window; past it the call is as good as lost.
-// It holds for each call of the directory work (BoundedCall::defaultBound, directorywork.cpp), for
-// the drive list's question to each volume and its one wait, for the volume it opens on
-// (drivelistbox.cpp), and for every open of a file, content-type lookup and launch together
-// (shellopener.cpp).
+// It holds for each call of the directory work (directorywork.cpp), for the drive list's question to
+// each volume and its one wait, for the volume it opens on (drivelistbox.cpp), and for every open of
+// a file, content-type lookup and launch together (shellopener.cpp).
 inline constexpr std::chrono::milliseconds fileSystemBound { 5000 };
 
-// What a call on a thread of its own shares with whoever waits for it. The thread holds nothing else
-// but the copies its function captured, so a call that comes back after everybody gave up on it
-// touches nothing of the program.
-class BoundedTaskState : public std::enable_shared_from_this<BoundedTaskState> {
+class BoundedWork;
+
+// What one worker of a BoundedWork is handed: it makes every outside call through call().
+class BoundedWorker {
 public:
-    BoundedTaskState() = default;
-    virtual ~BoundedTaskState() = default;
-    Q_DISABLE_COPY_MOVE(BoundedTaskState)
-
-    bool isDone() const;
-    // The caller no longer wants the answer; a call looks at this before a step with lasting effects
-    // (starting a program) and leaves that step out.
-    void abandon();
-    bool isAbandoned() const;
-
-    // Runs fn on context's thread once the call is done (queued, also when it is done already).
-    // Forgotten when context goes first.
-    void whenDone(QObject *context, std::function<void()> fn);
-
-    // Waits until the call is done or the deadline passes; true when it is done. On the GUI thread
-    // the wait is a local event loop that holds user input back (it comes after the wait) and goes
-    // on painting and delivering other answers; elsewhere it simply blocks.
-    bool wait(QDeadlineTimer deadline);
-
-protected:
-    // The worker's last act: from now on the answer may be read.
-    void finish();
+    // Makes one outside call: fn, which may wait as long as the outside world does. false when the
+    // work was given up before it (fn is not run) or while it ran: the worker then drops fn's answer
+    // and stops, touching nothing the waiter reads. Between two calls the work is never given up, so
+    // there the worker may use the work's data freely; during a call fn writes only what is its own.
+    template <typename F> bool call(F &&fn)
+    {
+        if (!enter())
+            return false;
+        std::forward<F>(fn)();
+        return leave();
+    }
+    // Inside a call, right before a step that cannot be taken back (starting a program): false when
+    // the work was given up, and the step must not be taken; true, and a waiter giving up from now on
+    // learns that the step was taken (BoundedWork::isCommitted()). One step against giving up: either
+    // the waiter gives up first, or it sees the commit.
+    bool commit();
 
 private:
+    friend class BoundedWork;
+    struct Slot;
+    BoundedWorker(const BoundedWork &work, Slot &slot)
+        : m_work(work)
+        , m_slot(slot)
+    {
+    }
+    bool enter();
+    bool leave();
+
+    const BoundedWork &m_work;
+    Slot &m_slot;
+};
+
+// Work that waits on the outside world, run on threads of their own while the window's thread
+// waits for it within one bound. The one place that gives up is wait(): when a call of a worker has
+// been under way for the bound, when the caller's deadline for the whole wait passes, or when the
+// user asks to close a window (see setStopRequest()). Why this way: a stalled network mount holds a
+// call in the kernel for minutes and no thread can be interrupted there, so the thread is left
+// behind instead; its worker learns it at its next call and stops, holding only what it captured, so
+// what comes back late touches nothing of the program. Only a call counts against the bound: a
+// worker between calls, or done, or not yet begun, never makes the work look stalled.
+class BoundedWork : public std::enable_shared_from_this<BoundedWork> {
+    struct Private {};
+
+public:
+    using Work = std::function<void(BoundedWorker &)>;
+    enum class Outcome { Finished, GivenUp };
+
+    // Starts work on `workers` threads of their own. A thread that cannot be made counts as a worker
+    // that is done at once.
+    static std::shared_ptr<BoundedWork> start(Work work, int workers = 1);
+    // start() and wait().
+    static Outcome run(Work work, std::chrono::milliseconds bound, int workers = 1,
+        QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
+
+    BoundedWork(Private, Work work, int workers);
+    ~BoundedWork();
+    Q_DISABLE_COPY_MOVE(BoundedWork)
+
+    // Every worker has returned, or the work was given up and every call has come back.
+    bool isFinished() const;
+    bool isGivenUp() const { return m_givenUp.load(); }
+    // A call of a worker has not come back: after giving up, a thread left behind in it.
+    bool hasCallUnderWay() const;
+    // A worker has committed to a step that cannot be taken back (BoundedWorker::commit()).
+    bool isCommitted() const;
+
+    // Waits until every worker is done; Finished then. The work is given up, and wait() returns
+    // GivenUp at once, when one call has been under way for bound, when deadline passes or when a
+    // stop is requested. On the GUI thread the wait is a local event loop that goes on painting and
+    // delivering other answers while user input stays queued, to be handled in its order after the
+    // caller has returned; elsewhere it blocks.
+    Outcome wait(std::chrono::milliseconds bound,
+        QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
+    // From here on no worker begins a call, and none writes what the waiter reads: a worker between
+    // two calls is waited for until it reaches its next one. Any thread.
+    void giveUp();
+
+    // Runs fn on context's thread once the work is finished (queued, also when it is finished
+    // already). Forgotten when context goes first.
+    void whenFinished(QObject *context, std::function<void()> fn);
+
+    // Asked on the GUI thread whenever a wait wakes; true ends every wait there as if its bound had
+    // passed. The program says here that the user wants to close its window: that never waits for a
+    // file system.
+    static void setStopRequest(std::function<bool()> requested);
+
+private:
+    friend class BoundedWorker;
     struct Waiter {
         QObject *context;
         std::function<void()> fn;
         QMetaObject::Connection guard;
     };
 
+    void runWorker(size_t index);
+    void workerDone();
     void forget(QObject *context);
+    bool stopRequested() const;
+    // The time a call seen under way at a look has been seen there, for the bound.
+    struct Seen {
+        quint64 word = 0;
+        std::chrono::steady_clock::time_point since;
+    };
+    std::optional<std::chrono::steady_clock::time_point> look(
+        std::vector<Seen> &seen, std::chrono::milliseconds bound) const;
 
-    mutable std::mutex m_mutex;
-    std::condition_variable m_doneCondition;
-    bool m_done = false;
-    bool m_abandoned = false;
+    Work m_work;
+    std::vector<std::unique_ptr<BoundedWorker::Slot>> m_slots;
+    std::atomic<bool> m_givenUp { false };
+
+    mutable std::mutex m_mutex; // guards what follows
+    std::condition_variable m_changed;
+    int m_running = 0; // workers not yet done
     std::vector<Waiter> m_waiters;
+    QObject *m_waking = nullptr; // an object of a wait under way on the GUI thread, woken by an event
 };
 
-// A call of fn(state) on a thread of its own with an answer of type T. A call that could not even
-// be started is done at once, without an answer.
-template <typename T> class BoundedTask {
+// What a worker publishes of itself: the call it is in, or that it is between calls.
+struct BoundedWorker::Slot {
+    // Held by the worker from its start to its end except during its calls: giving up takes it, so it
+    // never comes between a worker's calls.
+    std::mutex between;
+    // the number of calls begun, times two, plus one while a call is under way
+    std::atomic<quint64> word { 0 };
+    bool committed = false; // under between
+
+};
+
+// One outside call on a thread of its own with its answer: the drive list's question to a volume.
+// The answer is kept also when it comes after the work was given up: it is the call's own, read only
+// once the call is over, and a later question to the same volume may still use it.
+template <typename T> class BoundedAnswer {
 public:
-    class State : public BoundedTaskState {
-    public:
-        // Valid once isDone(); std::nullopt when the call never ran.
-        const std::optional<T> &answer() const { return m_answer; }
-
-    private:
-        friend class BoundedTask;
-        std::optional<T> m_answer;
-    };
-
-    template <typename F> static std::shared_ptr<State> start(F fn)
+    template <typename F> static std::shared_ptr<BoundedAnswer> start(F fn)
     {
-        auto state = std::make_shared<State>();
-        try {
-            std::thread([state, fn = std::move(fn)]() mutable {
-                state->m_answer = fn(static_cast<const BoundedTaskState &>(*state));
-                state->finish();
-            }).detach(); // a stalled call must not hold up anybody, not even the program's exit
-        } catch (const std::system_error &) {
-            state->finish();
-        }
-        return state;
+        auto answer = std::make_shared<BoundedAnswer>();
+        answer->m_work = BoundedWork::start([value = answer->m_value, fn = std::move(fn)](BoundedWorker &worker) {
+            std::optional<T> got;
+            worker.call([&] { got = fn(); });
+            *value = std::move(got);
+        });
+        return answer;
     }
 
-    // Runs fn with the bound and waits for it (see BoundedTaskState::wait); std::nullopt when the
-    // bound passed first or the call could not be started. The call is abandoned then.
-    template <typename F> static std::optional<T> run(F fn, std::chrono::milliseconds bound)
-    {
-        const std::shared_ptr<State> state = start(std::move(fn));
-        if (!state->wait(QDeadlineTimer(bound))) {
-            state->abandon();
-            return std::nullopt;
-        }
-        return state->answer();
-    }
+    BoundedWork &work() const { return *m_work; }
+    // Once the work is finished: the answer, or std::nullopt when the call was never made.
+    std::optional<T> answer() const { return m_work->isFinished() ? *m_value : std::nullopt; }
+
+private:
+    std::shared_ptr<BoundedWork> m_work;
+    std::shared_ptr<std::optional<T>> m_value = std::make_shared<std::optional<T>>();
 };

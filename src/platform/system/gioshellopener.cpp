@@ -176,7 +176,7 @@ int launchFailure(const Gio &gio, const GError *error)
 } // namespace
 
 int ShellOpener::launchWithDefaultApplication(
-    const QByteArray &path, const QByteArray &directory, const BoundedTaskState &task)
+    const QByteArray &path, const QByteArray &directory, BoundedWorker &worker)
 {
     if (path.isEmpty() || path.contains('\0'))
         return FileNotFound;
@@ -216,7 +216,7 @@ int ShellOpener::launchWithDefaultApplication(
         return NoAssociation;
 
     // the window gave up on this open: starting the program now would surprise the user
-    if (task.isAbandoned())
+    if (!worker.commit())
         return ShellOpener::TimedOut;
 
     const Owned<GAppLaunchContext> context(gio, gio.app_launch_context_new());

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "shellopener.h"
 
+#include "logging.h"
+
 ShellOpener::ShellOpener()
     : ShellOpener(launchWithDefaultApplication)
 {
@@ -19,11 +21,25 @@ int ShellOpener::open(const QByteArray &path, const QByteArray &directory)
         return FileNotFound;
     if (directory.contains('\0'))
         return PathNotFound;
-    // the bound of an open: the content-type lookup and the launch together
-    const std::optional<int> result
-        = BoundedTask<int>::run([launch = m_launch, path, directory](
-                                    const BoundedTaskState &task) { return launch(path, directory, task); },
-            m_bound);
-    return result.value_or(TimedOut);
+    // the bound of an open: the content-type lookup and the launch together, as one call whose
+    // result is read only when it came back in time
+    auto result = std::make_shared<int>(TimedOut);
+    const std::shared_ptr<BoundedWork> work
+        = BoundedWork::start([launch = m_launch, path, directory, result](BoundedWorker &worker) {
+              int got = TimedOut;
+              if (worker.call([&] { got = launch(path, directory, worker); }))
+                  *result = got;
+          });
+    if (work->wait(m_bound) == BoundedWork::Outcome::GivenUp) {
+        // past the commit the program is on its way and cannot be called back
+        if (work->isCommitted()) {
+            qCDebug(lcOpener) << "open of" << path << "past the bound while its program was being started";
+            return Started;
+        }
+        qCWarning(lcOpener) << "open of" << path << "given up after" << m_bound.count() << "ms; nothing started";
+        return TimedOut;
+    }
+    if (*result <= 32)
+        qCWarning(lcOpener) << "launch for" << path << "failed:" << *result;
+    return *result;
 }
-

@@ -40,10 +40,12 @@ public:
 
     // Everything of an open that may wait on a file system: finding the content type reads the file,
     // the launch may start a program that lies on it. It runs on a thread of its own with copies of
-    // the path and the directory; task says whether the caller gave up waiting, and a launch that
-    // learns so before it starts the program starts nothing.
-    using Launch = std::function<int(
-        const QByteArray &path, const QByteArray &directory, const BoundedTaskState &task)>;
+    // the path and the directory, as one call of worker (the whole of it counts against the bound).
+    // Right before the program is started it asks worker.commit(): false once the caller has given up
+    // waiting, and the launch then starts nothing and returns TimedOut. Checking and starting are one
+    // step against giving up: an open given up after the commit reports Started, the program being
+    // on its way, and one that reports TimedOut never starts anything.
+    using Launch = std::function<int(const QByteArray &path, const QByteArray &directory, BoundedWorker &worker)>;
 
     // Opens through the desktop's default applications, within fileSystemBound.
     ShellOpener();
@@ -61,14 +63,15 @@ public:
     // working directory.
     //
     // The caller waits at most the bound, in a local event loop that goes on painting and holds user
-    // input until the open is over (BoundedTaskState::wait); an open that has not come back by then is
-    // TimedOut, and its thread, when it comes back, touches nothing but its own copies.
+    // input until the open is over (BoundedWork::wait); an open that has not come back by then is
+    // TimedOut (or Started, when the program's start had begun), and its thread, when it comes back,
+    // touches nothing but its own copies.
     virtual int open(const QByteArray &path, const QByteArray &directory);
 
     // The desktop's way: the file's content type from GIO, then its default application. It waits
     // as long as the file system does.
     static int launchWithDefaultApplication(
-        const QByteArray &path, const QByteArray &directory, const BoundedTaskState &task);
+        const QByteArray &path, const QByteArray &directory, BoundedWorker &worker);
 
 private:
     Launch m_launch;

@@ -32,7 +32,7 @@ private:
 } // namespace
 
 int ShellOpener::launchWithDefaultApplication(
-    const QByteArray &path, const QByteArray &directory, const BoundedTaskState &task)
+    const QByteArray &path, const QByteArray &directory, BoundedWorker &worker)
 {
     if (path.isEmpty() || path.contains('\0'))
         return FileNotFound;
@@ -41,7 +41,7 @@ int ShellOpener::launchWithDefaultApplication(
 
     const ComApartment com;
     // the window gave up on this open: starting the program now would surprise the user
-    if (task.isAbandoned())
+    if (!worker.commit())
         return TimedOut;
     // The file and its directory, each one argument: the shell finds the program, nothing is
     // parsed as a command line. No owner window: the window belongs to another thread.

@@ -18,6 +18,7 @@ private Q_SLOTS:
     void slowLaunchWithinTheBoundGivesItsResult_data();
     void slowLaunchWithinTheBoundGivesItsResult();
     void stalledLaunchTimesOutAndStartsNothingLater();
+    void launchUnderWayAtTheBoundCountsAsStarted();
     void badPathsFailBeforeAnyLaunch_data();
     void badPathsFailBeforeAnyLaunch();
 };
@@ -36,7 +37,7 @@ void TstOpenerBound::slowLaunchWithinTheBoundGivesItsResult()
     const std::shared_ptr<Gate> gate = Gate::make();
     auto seen = std::make_shared<QList<QByteArray>>();
     ShellOpener opener(
-        [gate, seen, result](const QByteArray &path, const QByteArray &directory, const BoundedTaskState &) {
+        [gate, seen, result](const QByteArray &path, const QByteArray &directory, BoundedWorker &) {
             *seen = { path, directory };
             return gate->pass() ? result : 0;
         },
@@ -54,9 +55,9 @@ void TstOpenerBound::stalledLaunchTimesOutAndStartsNothingLater()
     auto started = std::make_shared<std::atomic<bool>>(false);
     auto sawAbandoned = std::make_shared<std::atomic<bool>>(false);
     ShellOpener opener(
-        [gate, started, sawAbandoned](const QByteArray &, const QByteArray &, const BoundedTaskState &task) {
+        [gate, started, sawAbandoned](const QByteArray &, const QByteArray &, BoundedWorker &worker) {
             gate->pass(); // the content type lookup hangs on the file
-            if (task.isAbandoned()) {
+            if (!worker.commit()) {
                 *sawAbandoned = true;
                 return int(ShellOpener::TimedOut);
             }
@@ -73,6 +74,24 @@ void TstOpenerBound::stalledLaunchTimesOutAndStartsNothingLater()
     gate->waitPassed(1);
     QTRY_VERIFY(*sawAbandoned);
     QVERIFY(!*started);
+}
+
+// The program's start had begun when the bound passed: it cannot be called back, and the open does
+// not claim that nothing was started.
+void TstOpenerBound::launchUnderWayAtTheBoundCountsAsStarted()
+{
+    const std::shared_ptr<Gate> gate = Gate::make();
+    ShellOpener opener(
+        [gate](const QByteArray &, const QByteArray &, BoundedWorker &worker) {
+            if (!worker.commit())
+                return int(ShellOpener::TimedOut);
+            gate->pass(); // the program's start waits on the file system
+            return int(ShellOpener::Started);
+        },
+        100ms);
+    QCOMPARE(opener.open("/stalled/file.txt", "/stalled"), int(ShellOpener::Started));
+    gate->open(true);
+    gate->waitPassed(1);
 }
 
 void TstOpenerBound::badPathsFailBeforeAnyLaunch_data()
@@ -93,7 +112,7 @@ void TstOpenerBound::badPathsFailBeforeAnyLaunch()
     QFETCH(QByteArray, directory);
     QFETCH(int, expected);
     auto launched = std::make_shared<std::atomic<int>>(0);
-    ShellOpener opener([launched](const QByteArray &, const QByteArray &, const BoundedTaskState &) {
+    ShellOpener opener([launched](const QByteArray &, const QByteArray &, BoundedWorker &) {
         ++*launched;
         return int(ShellOpener::Started);
     });

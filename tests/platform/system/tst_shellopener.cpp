@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "gate.h"
 #include "oddnames.h"
 #include "shellopener.h"
 #include "xdgfixture.h"
@@ -20,6 +21,7 @@ private Q_SLOTS:
     void startsDefaultApplicationWithExactlyTheFile();
     void failsWithoutStartingAnything_data();
     void failsWithoutStartingAnything();
+    void launchGivenUpBeforeItsStartStartsNothing();
 
 private:
     XdgFixture m_xdg;
@@ -121,6 +123,33 @@ void TstShellOpener::failsWithoutStartingAnything()
         QCOMPARE(symlink(linkTarget.constData(), path.constData()), 0);
 
     QCOMPARE(m_opener.open(path, directory), expected);
+
+    const std::optional<QList<XdgFixture::Run>> runs = m_xdg.runsBeforeSentinel();
+    QVERIFY(runs);
+    QCOMPARE(runs->size(), 0);
+}
+
+// The desktop's launcher, given up while the file system held its lookup: when the lookup comes
+// back the program is not started.
+void TstShellOpener::launchGivenUpBeforeItsStartStartsNothing()
+{
+    QVERIFY(m_xdg.createFile("late.tstopen"));
+    const QByteArray path = m_xdg.files() + "/late.tstopen";
+    const QByteArray directory = m_xdg.files();
+    const std::shared_ptr<Gate> gate = Gate::make();
+    auto result = std::make_shared<std::atomic<int>>(0);
+    const std::shared_ptr<BoundedWork> work
+        = BoundedWork::start([gate, result, path, directory](BoundedWorker &worker) {
+              worker.call([&] {
+                  gate->pass(); // the stalled part of the lookup
+                  *result = ShellOpener::launchWithDefaultApplication(path, directory, worker);
+              });
+          });
+    QCOMPARE(work->wait(std::chrono::milliseconds(100)), BoundedWork::Outcome::GivenUp);
+    gate->open();
+    QTRY_VERIFY(work->isFinished());
+    QCOMPARE(result->load(), int(ShellOpener::TimedOut));
+    QVERIFY(!work->isCommitted());
 
     const std::optional<QList<XdgFixture::Run>> runs = m_xdg.runsBeforeSentinel();
     QVERIFY(runs);
