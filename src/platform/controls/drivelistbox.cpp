@@ -86,6 +86,12 @@ void DriveListBox::showPopup()
 
 void DriveListBox::reread(const QList<Drive> &candidates)
 {
+    // the same drives, every one listed: nothing to ask, and the entries stay as they are (a screen
+    // reader hears no change)
+    if (m_drives.size() == candidates.size() && sameDrives(candidates, m_candidates)) {
+        Q_EMIT completed();
+        return;
+    }
     const QByteArray current = rootAt(currentIndex());
     reload(candidates, current);
     m_gone.clear();

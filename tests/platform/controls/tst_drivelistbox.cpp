@@ -490,8 +490,10 @@ void TstDriveListBox::followsTheVolumesWhileClosedAndOpen()
     QCOMPARE(removed.count(), 1);
     QCOMPARE(box.driveRoot(), QByteArray("/media/a"));
 
-    // mounted while the list is open: the entry joins the open list and can be taken from it
+    // mounted while the list is open: the entry joins the open list and can be taken from it; the
+    // opening itself, with nothing changed, left the entries as they were
     openList(&box);
+    QCOMPARE(removed.count(), 1);
     source.list.append(drive("/media/c"));
     source.volumesChanged();
     QTRY_COMPARE(box.count(), 4);
