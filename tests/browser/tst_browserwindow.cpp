@@ -54,6 +54,9 @@ public:
     // why the drive is not ready
     enum NotReady { RootMissing, EnumerationFails };
     Q_ENUM(NotReady)
+    // where the two clicks of a double-click land: on the file or on the empty space just below it
+    enum Clicks { BothOnTheFile, BothBesideIt, SecondSlipsOff };
+    Q_ENUM(Clicks)
 
 private:
     QStringList windowState() const;
@@ -89,6 +92,8 @@ private Q_SLOTS:
     void doubleClickOpensTheExactFile();
     void fileInSlashRootOpensInSlash();
     void doubleClickOnEmptyAreaOpensNothing();
+    void doubleClickOffTheFileOpensNothing_data();
+    void doubleClickOffTheFileOpensNothing();
     void returnOpensTheSelectedFile();
     void openerResultDecidesTheMessage_data();
     void openerResultDecidesTheMessage();
@@ -726,6 +731,54 @@ void TstBrowserWindow::doubleClickOnEmptyAreaOpensNothing()
     QCOMPARE(list->listItems()->count(), 0);
     doubleClick(list->currentView()->viewport(), QPoint(20, 20));
     QVERIFY(m_opener.calls.isEmpty());
+    QVERIFY(m_dialogs.calls.isEmpty());
+}
+
+void TstBrowserWindow::doubleClickOffTheFileOpensNothing_data()
+{
+    QTest::addColumn<int>("button"); // the toolbar button of the view
+    QTest::addColumn<Clicks>("clicks");
+    const char *views[] = { "large icons", "small icons", "list", "report" };
+    for (int button = 1; button <= 4; ++button) {
+        QTest::addRow("%s: both clicks on the file", views[button - 1]) << button << BothOnTheFile;
+        QTest::addRow("%s: both beside it", views[button - 1]) << button << BothBesideIt;
+        // the first click selects the file; the second, a few pixels off, still makes a double-click
+        QTest::addRow("%s: the second slips off it", views[button - 1]) << button << SecondSlipsOff;
+    }
+}
+
+void TstBrowserWindow::doubleClickOffTheFileOpensNothing()
+{
+    QFETCH(int, button);
+    QFETCH(Clicks, clicks);
+    openWindow();
+    clickToolbarButton(button);
+    ListView *list = m_form->ListView1;
+    ListItem *file = listItem("readme.txt");
+    QVERIFY(file);
+    QTRY_VERIFY(!list->itemRect(file).isEmpty());
+    QWidget *viewport = list->currentView()->viewport();
+    const QRect rect = list->itemRect(file);
+    // a point on the file by its lower edge, and one just below it: the last file has nothing there
+    const QPoint on(rect.center().x(), rect.bottom() - 1);
+    const QPoint beside(rect.center().x(), rect.bottom() + 3);
+    QCOMPARE(list->itemAt(on), file);
+    QCOMPARE(list->itemAt(beside), nullptr);
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, rect.center()); // the file was selected before
+    QCOMPARE(list->selectedItem(), file);
+
+    const QPoint first = clicks == BothBesideIt ? beside : on;
+    const QPoint second = clicks == BothOnTheFile ? on : beside;
+    QTest::mousePress(viewport, Qt::LeftButton, {}, first);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, first);
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, second);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, second);
+    if (clicks == BothOnTheFile) {
+        QCOMPARE(m_opener.calls.size(), 1);
+        QCOMPARE(m_opener.calls[0].path, onDrive("ReadMe.TXT"));
+    } else {
+        QVERIFY(m_opener.calls.isEmpty());
+    }
     QVERIFY(m_dialogs.calls.isEmpty());
 }
 
