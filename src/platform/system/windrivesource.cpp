@@ -3,6 +3,8 @@
 
 #include "winnames.h"
 
+#include <QTimer>
+
 #include <windows.h>
 
 namespace {
@@ -50,6 +52,32 @@ std::optional<QString> systemVolumeLabel(const QString &root)
         return std::nullopt;
     return QString::fromWCharArray(label);
 }
+
+// Windows tells of a new drive letter only to a window (WM_DEVICECHANGE), and not at all of a share
+// connected in another session: the letters are asked instead, which costs no volume a thing.
+class LetterWatch : public DriveWatch {
+public:
+    explicit LetterWatch(std::function<QStringList()> letters)
+        : m_letters(std::move(letters))
+        , m_last(m_letters())
+    {
+        m_timer.setInterval(WinDriveSource::pollInterval);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            QStringList now = m_letters();
+            if (now == m_last)
+                return;
+            m_last = std::move(now);
+            Q_EMIT changed();
+        });
+        m_timer.start();
+    }
+    Q_DISABLE_COPY_MOVE(LetterWatch)
+
+private:
+    std::function<QStringList()> m_letters;
+    QStringList m_last;
+    QTimer m_timer;
+};
 
 } // namespace
 
@@ -112,6 +140,11 @@ ReadinessProbe WinDriveSource::readinessProbe(const Drive &drive) const
         labels->byRoot.insert(root, *answer);
         return true;
     };
+}
+
+std::unique_ptr<DriveWatch> WinDriveSource::watch() const
+{
+    return std::make_unique<LetterWatch>(m_queries.logicalDrives);
 }
 
 std::unique_ptr<DriveSource> makeSystemDriveSource()

@@ -47,6 +47,11 @@ public:
     QList<Drive> drives() const override;
     ReadinessProbe readinessProbe(const Drive &drive) const override;
     std::chrono::milliseconds probeBound() const override { return m_bound; }
+    // Tells of a drive letter that came or went (a stick put in, a share connected), asking the
+    // letters, never a volume, once per pollInterval.
+    std::unique_ptr<DriveWatch> watch() const override;
+
+    static constexpr std::chrono::milliseconds pollInterval { 1000 };
 
     // Whether a drive of this type answers at once, without a probe.
     static bool answersAtOnce(unsigned type);

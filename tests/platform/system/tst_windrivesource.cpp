@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "windrivesource.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 #include <windows.h>
@@ -66,6 +67,7 @@ private Q_SLOTS:
     void typeDecidesWhetherADriveIsAsked_data();
     void typeDecidesWhetherADriveIsAsked();
     void labelReadByAProbeShowsInTheNextListing();
+    void watchTellsOfALetterThatCameOrWent();
 };
 
 void TstWinDriveSource::systemListsCAndZAsFixedDrives()
@@ -146,6 +148,22 @@ void TstWinDriveSource::labelReadByAProbeShowsInTheNextListing()
     }
     // the probe holds what it needs: it may come back after its source is gone
     QVERIFY(probe());
+}
+
+void TstWinDriveSource::watchTellsOfALetterThatCameOrWent()
+{
+    auto letters = std::make_shared<QStringList>(QStringList { "C:\\" });
+    WinDriveSource::Queries queries = FakeDrives().queries();
+    queries.logicalDrives = [letters] { return *letters; };
+    const WinDriveSource source(queries);
+    const std::unique_ptr<DriveWatch> watch = source.watch();
+    QVERIFY(watch);
+    QSignalSpy changed(watch.get(), &DriveWatch::changed);
+
+    *letters = { "C:\\", "E:\\" };
+    QTRY_COMPARE(changed.count(), 1);
+    *letters = { "C:\\" };
+    QTRY_COMPARE(changed.count(), 2);
 }
 
 QTEST_GUILESS_MAIN(TstWinDriveSource)
