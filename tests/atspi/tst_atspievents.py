@@ -92,8 +92,9 @@ class Listener:
             checked = states.contains(self.pyatspi.STATE_CHECKED)
         except Exception:  # the object may be gone already
             role, name, description, checked = "", "", "", False
+        data = event.any_data if isinstance(event.any_data, str) else None
         self.events.append({"type": event.type, "role": role, "name": name, "detail1": event.detail1,
-                            "description": description, "checked": checked, "source": source})
+                            "description": description, "checked": checked, "data": data, "source": source})
 
     def pump(self, seconds=0.0):
         end = time.monotonic() + seconds
@@ -263,8 +264,10 @@ class Dorvane(ProgramCase):
         event = self.find(focused("push button", "Ansicht: Liste"), "Up moves to the next button")
         self.assertEqual(event["description"], "nicht gedrückt")
         key("space")
+        # the words themselves come with the event: that is what Orca speaks
         event = self.find(lambda e: e["type"] == "object:property-change:accessible-description"
-                          and e["name"] == "Ansicht: Liste", "Space presses the button")
+                          and e["name"] == "Ansicht: Liste" and e["data"], "Space presses the button")
+        self.assertEqual(event["data"], "gedrückt")
         self.assertEqual(event["description"], "gedrückt")
         self.assertTrue(event["checked"])
 

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "drivelistbox.h"
 
+#include "accessibilitynotice.h"
 #include "paths.h"
 #include "readablename.h"
 
+#include <QAccessible>
 #include <QSet>
 #include <QTimer>
 
@@ -284,8 +286,13 @@ void DriveListBox::focusInEvent(QFocusEvent *event)
 
 void DriveListBox::describeCurrentDrive()
 {
-    if (accessibleDescription() != currentText())
-        setAccessibleDescription(currentText()); // which tells a screen reader of the change
+    if (accessibleDescription() == currentText())
+        return;
+    setAccessibleDescription(currentText()); // which tells a screen reader of the change
+    // on AT-SPI with the words themselves, which Qt's own event does not carry
+    if (QAccessible::isActive() && hasFocus())
+        if (QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(this))
+            noticeDescription(QAccessible::uniqueId(iface), currentText());
 }
 
 void DriveListBox::onVolumesChanged()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "toolbar.h"
 
+#include "accessibilitynotice.h"
 #include "focusframe.h"
 #include "imagelist.h"
 
@@ -183,7 +184,11 @@ void Toolbar::setChecked(int index)
         if (m_pressedHeard.at(i - 1) == button->isChecked())
             continue;
         m_pressedHeard[i - 1] = button->isChecked();
-        if (QAccessible::isActive()) {
+        if (!QAccessible::isActive())
+            continue;
+        // on AT-SPI with the words themselves, which Qt's own event does not carry
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(button);
+        if (!iface || !noticeDescription(QAccessible::uniqueId(iface), pressedText(button->isChecked()))) {
             QAccessibleEvent event(button, QAccessible::DescriptionChanged);
             QAccessible::updateAccessibility(&event);
         }

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <QtGlobal>
+#include <QString>
 
-// What a screen reader needs to hear and Qt's accessibility bridge does not pass on: an entry that
-// opened or closed. accessibleId is the entry's QAccessible::Id, registered with Qt. False where there
+// What a screen reader needs to hear and Qt's accessibility bridge does not pass on as it should: an
+// entry that opened or closed, a description that changed. accessibleId is the entry's QAccessible::Id, registered with Qt. False where there
 // is no screen reader connection to tell it through (then Qt's own event is all there is).
 bool noticeExpandedState(quint32 accessibleId, bool expanded);
+// A new description, with its text: Qt's bridge sends the object instead, which a screen reader
+// cannot speak.
+bool noticeDescription(quint32 accessibleId, const QString &description);

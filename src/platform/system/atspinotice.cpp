@@ -36,23 +36,40 @@ const QDBusArgument &operator>>(const QDBusArgument &argument, ObjectReference &
 
 Q_DECLARE_METATYPE(ObjectReference)
 
-bool noticeExpandedState(quint32 accessibleId, bool expanded)
+namespace {
+
+// Sends an event of AT-SPI's Object interface for the entry, with the arguments Qt's bridge gives its
+// own events. The connection is the one the bridge opened to the accessibility bus, under the name it
+// gave it: the event must come from the program's own bus name, where the screen reader asks back.
+bool sendObjectEvent(quint32 accessibleId, const QString &member, const QString &kind, int detail,
+    const QVariant &data)
 {
-    // the connection Qt's AT-SPI bridge opened to the accessibility bus, under the name it gave it:
-    // the event must come from the program's own bus name, where the screen reader asks back
     QDBusConnection bus(QStringLiteral("a11y"));
     if (!bus.isConnected())
         return false;
     static const QMetaType registered = qDBusRegisterMetaType<ObjectReference>();
     Q_UNUSED(registered);
-    // the paths and the arguments Qt's bridge gives its own state changes
     const QString path = QStringLiteral("/org/a11y/atspi/accessible/%1").arg(accessibleId);
-    const ObjectReference source { bus.baseService(), QDBusObjectPath(path) };
     const ObjectReference application { bus.baseService(),
         QDBusObjectPath(QStringLiteral("/org/a11y/atspi/accessible/root")) };
-    QDBusMessage signal = QDBusMessage::createSignal(
-        path, QStringLiteral("org.a11y.atspi.Event.Object"), QStringLiteral("StateChanged"));
-    signal << QStringLiteral("expanded") << int(expanded) << 0
-           << QVariant::fromValue(QDBusVariant(QVariant::fromValue(source))) << QVariant::fromValue(application);
+    QDBusMessage signal = QDBusMessage::createSignal(path, QStringLiteral("org.a11y.atspi.Event.Object"), member);
+    signal << kind << detail << 0 << QVariant::fromValue(QDBusVariant(data)) << QVariant::fromValue(application);
     return bus.send(signal);
+}
+
+} // namespace
+
+bool noticeExpandedState(quint32 accessibleId, bool expanded)
+{
+    QDBusConnection bus(QStringLiteral("a11y"));
+    const QString path = QStringLiteral("/org/a11y/atspi/accessible/%1").arg(accessibleId);
+    const ObjectReference source { bus.baseService(), QDBusObjectPath(path) };
+    return sendObjectEvent(
+        accessibleId, QStringLiteral("StateChanged"), QStringLiteral("expanded"), int(expanded), QVariant::fromValue(source));
+}
+
+bool noticeDescription(quint32 accessibleId, const QString &description)
+{
+    return sendObjectEvent(accessibleId, QStringLiteral("PropertyChange"), QStringLiteral("accessible-description"),
+        0, description);
 }

@@ -6,3 +6,8 @@ bool noticeExpandedState(quint32, bool)
 {
     return false;
 }
+
+bool noticeDescription(quint32, const QString &)
+{
+    return false;
+}
