@@ -170,9 +170,7 @@ void measureMountStorm(int count)
     tick.start();
     QTimer ticker;
     ticker.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        longest = std::max(longest, tick.restart());
-    });
+    QObject::connect(&ticker, &QTimer::timeout, [&] { longest = std::max(longest, tick.restart()); });
     ticker.start(1);
 
     const auto storm = [&](bool mount) {
@@ -226,7 +224,8 @@ void measureMountStorm(int count)
     tick.restart();
     storm(false);
     longest = std::max(longest, stormStall);
-    std::printf("  %d bind mounts: %d readings that changed the list, longest stall of the GUI thread %lld ms\n",
+    std::printf(
+        "  %d bind mounts: %d readings that changed the list, longest stall of the GUI thread %lld ms\n",
         int(points.size()), readings, static_cast<long long>(longest));
 }
 

@@ -159,7 +159,8 @@ void DriveListBox::reload(const QList<Drive> &candidates, const QByteArray &hold
         m_pending.append({ drive, int(i), call });
         ++m_unsettled;
         const quint64 generation = m_generation;
-        m_pending.at(index).call->work().whenFinished(this, [this, generation, index] { settle(generation, index); });
+        m_pending.at(index).call->work().whenFinished(
+            this, [this, generation, index] { settle(generation, index); });
         // the bound of each volume's readiness: past it the volume counts as not ready
         QTimer::singleShot(
             bound, Qt::PreciseTimer, this, [this, generation, index] { settle(generation, index); });
