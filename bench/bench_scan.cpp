@@ -12,6 +12,9 @@
 #include <QElapsedTimer>
 #include <QTextStream>
 
+#include <algorithm>
+#include <vector>
+
 #include <sys/resource.h>
 
 using namespace dorvane;
@@ -67,6 +70,23 @@ int main(int argc, char *argv[])
         out << "scan and sort, round " << round << ": " << timer.elapsed() << " ms (dirCount "
             << result.dirCount << ", fileCount " << result.fileCount << ")\n";
     }
+
+    // the sort pass of a click alone: the stored file names, the first pass in the process (cold
+    // caches, fresh memory) and the median of later ones
+    ScanResult stored = DirectoryScan::scan(fs, root);
+    std::vector<qint64> passes;
+    for (int pass = 0; pass < 21; ++pass) {
+        QList<ScanName> names = stored.fileNames;
+        timer.restart();
+        DirectoryScan::sortPass(list, names);
+        passes.push_back(timer.nsecsElapsed());
+    }
+    const qint64 first = passes.front();
+    passes.erase(passes.begin());
+    std::sort(passes.begin(), passes.end());
+    out << "sort pass of the " << std::min<int>(stored.fileCount, DirectoryScan::fileCapacity)
+        << " stored file names: first " << first / 1000 << " µs, then " << passes[passes.size() / 2] / 1000
+        << " µs (median)\n";
 
     FakeDriveSource drive;
     const QString rootPath = QFile::decodeName(root);
