@@ -44,10 +44,9 @@ std::optional<QString> systemVolumeLabel(const QString &root)
 {
     wchar_t label[MAX_PATH + 1] = {};
     // no message box for a drive without a medium: the caller learns it from the answer
-    const UINT mode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+    const QuietDriveErrors quiet;
     const BOOL answered = GetVolumeInformationW(reinterpret_cast<const wchar_t *>(root.utf16()), label,
         MAX_PATH + 1, nullptr, nullptr, nullptr, nullptr, 0);
-    SetErrorMode(mode);
     if (!answered)
         return std::nullopt;
     return QString::fromWCharArray(label);

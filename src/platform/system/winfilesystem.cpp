@@ -49,6 +49,7 @@ std::optional<WinFileSystem::Details> queryDetails(const QByteArray &path)
 {
     if (!isUsable(path))
         return std::nullopt;
+    const QuietDriveErrors quiet;
     WIN32_FILE_ATTRIBUTE_DATA data;
     if (!GetFileAttributesExW(win32Path(path).c_str(), GetFileExInfoStandard, &data))
         return std::nullopt;
@@ -108,6 +109,7 @@ std::optional<DirEntry> WinFileSystem::first(const QByteArray &dirPath, int mask
     if (!pattern.empty() && pattern.back() != L'\\')
         pattern += L'\\';
     pattern += L'*';
+    const QuietDriveErrors quiet;
     WIN32_FIND_DATAW data;
     // the basic information leaves out the short 8.3 name; the large fetch asks for many entries at
     // once, which a far volume answers in one round trip
@@ -215,6 +217,7 @@ std::optional<int> WinFileSystem::attributes(const QByteArray &path, EntryType h
         return known->attributes;
     if (!isUsable(path))
         return std::nullopt;
+    const QuietDriveErrors quiet;
     const DWORD attributes = GetFileAttributesW(win32Path(path).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES)
         return std::nullopt;

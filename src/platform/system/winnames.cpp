@@ -3,6 +3,8 @@
 
 #include <QList>
 
+#include <windows.h>
+
 static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows' wide characters are UTF-16 code units");
 
 namespace {
@@ -257,4 +259,18 @@ std::wstring shellPath(const QByteArray &path)
     if (wide.size() < maxPath)
         return wide;
     return win32Path(path);
+}
+
+QuietDriveErrors::QuietDriveErrors()
+{
+    DWORD previous = 0;
+    // per thread: the file system's calls run on several at once
+    m_set = SetThreadErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX, &previous);
+    m_previous = previous;
+}
+
+QuietDriveErrors::~QuietDriveErrors()
+{
+    if (m_set)
+        SetThreadErrorMode(DWORD(m_previous), nullptr);
 }

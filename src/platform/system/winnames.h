@@ -32,3 +32,17 @@ int wtf8SequenceLength(const QByteArray &bytes, qsizetype i);
 std::wstring win32Path(const QByteArray &path);
 // The same for a path that the shell takes: the plain form while the path fits in MAX_PATH.
 std::wstring shellPath(const QByteArray &path);
+
+// For its lifetime, a call on this thread that finds a drive without its medium fails at once instead
+// of asking the user to insert one in a box of the system's.
+class QuietDriveErrors {
+public:
+    QuietDriveErrors();
+    ~QuietDriveErrors();
+    QuietDriveErrors(const QuietDriveErrors &) = delete;
+    QuietDriveErrors &operator=(const QuietDriveErrors &) = delete;
+
+private:
+    unsigned long m_previous = 0;
+    bool m_set = false;
+};
