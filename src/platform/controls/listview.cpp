@@ -18,6 +18,8 @@
 #include <QTreeView>
 
 #include <algorithm>
+#include <memory>
+#include <unordered_map>
 
 namespace {
 
@@ -90,19 +92,7 @@ public:
         const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
         const QRect textRect = display.adjusted(margin, 0, -margin, 0);
 
-        QTextOption textOption;
-        textOption.setWrapMode(QTextOption::ManualWrap);
-        textOption.setTextDirection(opt.direction);
-        textOption.setAlignment(QStyle::visualAlignment(opt.direction, opt.displayAlignment));
-        QTextLayout layout;
-        layout.setFont(opt.font);
-        layout.setTextOption(textOption);
-        layout.setCacheEnabled(true); // draw() uses the glyphs of the layout, not a new shaping
-        if (!layOut(layout, text, textRect.width())) {
-            // too wide: elided as the style elides
-            layOut(layout, opt.fontMetrics.elidedText(text, opt.textElideMode, textRect.width()),
-                textRect.width());
-        }
+        const QTextLayout &layout = laidOut(text, opt, textRect.width());
         const QRect placed = QStyle::alignedRect(Qt::LeftToRight, opt.displayAlignment,
             layout.boundingRect().size().toSize(), textRect);
 
@@ -125,6 +115,47 @@ protected:
     }
 
 private:
+    // A cell's text laid out for a width, kept: dates and sizes repeat down a column, and a row is
+    // drawn again whenever the selection or the scroll position moves.
+    struct LaidOut {
+        QFont font;
+        int width = 0;
+        Qt::Alignment alignment;
+        Qt::LayoutDirection direction = Qt::LeftToRight;
+        Qt::TextElideMode elideMode = Qt::ElideRight;
+        std::unique_ptr<QTextLayout> layout;
+    };
+
+    const QTextLayout &laidOut(const QString &text, const QStyleOptionViewItem &opt, int width) const
+    {
+        LaidOut &cell = m_laidOut[text];
+        if (cell.layout && cell.width == width && cell.alignment == opt.displayAlignment
+            && cell.direction == opt.direction && cell.elideMode == opt.textElideMode && cell.font == opt.font)
+            return *cell.layout;
+        // the texts of long gone listings are not kept for ever
+        constexpr size_t keptTexts = 2048;
+        if (m_laidOut.size() > keptTexts) {
+            m_laidOut.clear();
+            return laidOut(text, opt, width);
+        }
+        QTextOption textOption;
+        textOption.setWrapMode(QTextOption::ManualWrap);
+        textOption.setTextDirection(opt.direction);
+        textOption.setAlignment(QStyle::visualAlignment(opt.direction, opt.displayAlignment));
+        auto layout = std::make_unique<QTextLayout>();
+        layout->setFont(opt.font);
+        layout->setTextOption(textOption);
+        layout->setCacheEnabled(true); // draw() uses the glyphs of the layout, not a new shaping
+        if (!layOut(*layout, text, width)) {
+            // too wide: elided as the style elides
+            layOut(*layout, opt.fontMetrics.elidedText(text, opt.textElideMode, width), width);
+        }
+        cell = { opt.font, width, opt.displayAlignment, opt.direction, opt.textElideMode, std::move(layout) };
+        return *cell.layout;
+    }
+
+    mutable std::unordered_map<QString, LaidOut> m_laidOut;
+
     // The styles that leave a cell's text to Qt's common style; any other draws its own.
     static bool drawsCellsAsCommonStyle(const QStyle *style)
     {

@@ -7,6 +7,7 @@
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QHeaderView>
 #include <QListView>
 #include <QSignalSpy>
 #include <QStyleFactory>
@@ -474,7 +475,8 @@ void TstListView::reportCellsLookAsTheStyleDrawsThem()
     look->setParent(m_view.get());
     report->setStyle(look);
     const QStringList names = { u"a"_qs, u"ein sehr langer Dateiname, der gekürzt werden muss.txt"_qs,
-        u"\u0627\u0644\u0639\u0631\u0628\u064a\u0629.txt"_qs, u"mit\tTab"_qs, u"äöü ß.txt"_qs, u""_qs };
+        u"\u0627\u0644\u0639\u0631\u0628\u064a\u0629.txt"_qs, u"mit\tTab"_qs, u"äöü ß.txt"_qs, u""_qs,
+        u"100"_qs }; // the text of a size as well, in a column of another width and alignment
     for (const QString &name : names) {
         ListItem *item = items()->add(name, "datei", "datei");
         item->setSubItem(1, u"24.12.2026 12:00:00 und ein Rest, der nicht passt"_qs);
@@ -483,13 +485,18 @@ void TstListView::reportCellsLookAsTheStyleDrawsThem()
     if (selected)
         m_view->setSelectedItem(items()->item(5));
     QTRY_VERIFY(!m_view->itemRect(items()->item(items()->count())).isEmpty());
-    const QImage own = viewport()->grab().toImage();
-    QStyledItemDelegate styles;
-    QAbstractItemDelegate *ownDelegate = report->itemDelegate();
-    report->setItemDelegate(&styles);
-    const QImage reference = viewport()->grab().toImage();
-    report->setItemDelegate(ownDelegate);
-    QCOMPARE(own, reference);
+    // drawn once, then again after the first column has narrowed: what is laid out for one width is
+    // not drawn in another
+    for (const int nameWidth : { 150, 70 }) {
+        static_cast<QTreeView *>(report)->header()->resizeSection(0, nameWidth);
+        const QImage own = viewport()->grab().toImage();
+        QStyledItemDelegate styles;
+        QAbstractItemDelegate *ownDelegate = report->itemDelegate();
+        report->setItemDelegate(&styles);
+        const QImage reference = viewport()->grab().toImage();
+        report->setItemDelegate(ownDelegate);
+        QCOMPARE(own, reference);
+    }
 }
 
 QTEST_MAIN(TstListView)
