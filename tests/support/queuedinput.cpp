@@ -28,4 +28,10 @@ void mouseClick(QWidget *window, const QPoint &pos)
         handle, local, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease);
 }
 
+void closeRequest(QWidget *window)
+{
+    QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::AsynchronousDelivery>(
+        window->window()->windowHandle());
+}
+
 } // namespace QueuedInput

@@ -12,4 +12,6 @@ class QPoint;
 namespace QueuedInput {
 void keyClick(QWidget *window, Qt::Key key);
 void mouseClick(QWidget *window, const QPoint &pos); // pos in the window's coordinates
+// The request to close the window, as the title bar's close button or Alt+F4 sends it.
+void closeRequest(QWidget *window);
 }

@@ -267,6 +267,9 @@ struct PosixFileSystem::InfoDirectory {
     QByteArray path;
     int fd = -1;
 
+    InfoDirectory() = default;
+    // one owner of the descriptor: a copy would close it a second time
+    Q_DISABLE_COPY_MOVE(InfoDirectory)
     ~InfoDirectory()
     {
         if (fd >= 0)
