@@ -34,7 +34,10 @@ public:
         int buttons;
     };
     QList<Box> boxes;
-    void messageBox(const QString &prompt, int buttons, const QString &) override { boxes.append({ prompt, buttons }); }
+    void messageBox(const QString &prompt, int buttons, const QString &) override
+    {
+        boxes.append({ prompt, buttons });
+    }
     QString inputBox(const QString &, const QString &, const QString &) override { return {}; }
 };
 
@@ -70,8 +73,14 @@ public:
     void forget() { m_real = makeSystemFileSystem(); }
     std::atomic<bool> returned { false };
     std::optional<DirEntry> next() override { return m_real->next(); }
-    std::optional<int> attributes(const QByteArray &path, EntryType hint) override { return m_real->attributes(path, hint); }
-    std::optional<QDateTime> fileDateTime(const QByteArray &path) override { return m_real->fileDateTime(path); }
+    std::optional<int> attributes(const QByteArray &path, EntryType hint) override
+    {
+        return m_real->attributes(path, hint);
+    }
+    std::optional<QDateTime> fileDateTime(const QByteArray &path) override
+    {
+        return m_real->fileDateTime(path);
+    }
     std::optional<qint64> fileLength(const QByteArray &path) override { return m_real->fileLength(path); }
 
 private:
@@ -217,9 +226,11 @@ void TstWinBrowser::driveLetterLoadsAndOpensLikeTheClassicBrowser()
     QCOMPARE(windows->path(), QByteArray("C:\\windows"));
 
     // the drive node's box, then WINDOWS: its files with date and size
-    QTest::mouseClick(form.TreeView1->viewport(), Qt::LeftButton, {}, form.TreeView1->buttonRect(drive).center());
+    QTest::mouseClick(
+        form.TreeView1->viewport(), Qt::LeftButton, {}, form.TreeView1->buttonRect(drive).center());
     QTRY_VERIFY(!form.TreeView1->labelRect(windows).isEmpty());
-    QTest::mouseClick(form.TreeView1->viewport(), Qt::LeftButton, {}, form.TreeView1->labelRect(windows).center());
+    QTest::mouseClick(
+        form.TreeView1->viewport(), Qt::LeftButton, {}, form.TreeView1->labelRect(windows).center());
     ListItem *ini = nullptr;
     QTRY_VERIFY((ini = itemWithText(form, QStringLiteral("win.ini"))));
     QVERIFY(!ini->subItem(1).isEmpty());

@@ -42,7 +42,8 @@ public:
         RamDisk = 6,
     };
 
-    explicit WinDriveSource(Queries queries = systemQueries(), std::chrono::milliseconds bound = fileSystemBound);
+    explicit WinDriveSource(
+        Queries queries = systemQueries(), std::chrono::milliseconds bound = fileSystemBound);
 
     QList<Drive> drives() const override;
     ReadinessProbe readinessProbe(const Drive &drive) const override;

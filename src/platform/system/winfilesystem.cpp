@@ -127,8 +127,8 @@ std::optional<DirEntry> WinFileSystem::first(const QByteArray &dirPath, int mask
     m_find = find;
     m_started = true;
     for (;;) {
-        const QByteArray name = wtf8FromUtf16(reinterpret_cast<const char16_t *>(data.cFileName),
-            qsizetype(wcsnlen(data.cFileName, MAX_PATH)));
+        const QByteArray name = wtf8FromUtf16(
+            reinterpret_cast<const char16_t *>(data.cFileName), qsizetype(wcsnlen(data.cFileName, MAX_PATH)));
         const Details details = detailsOf(data);
         m_listed.insert(name, details);
         if (matches(details.attributes, m_mask)) {
@@ -173,8 +173,8 @@ bool WinFileSystem::readNext(DirEntry &entry)
             entry.name.truncate(0);
             return true;
         }
-        QByteArray name = wtf8FromUtf16(reinterpret_cast<const char16_t *>(data.cFileName),
-            qsizetype(wcsnlen(data.cFileName, MAX_PATH)));
+        QByteArray name = wtf8FromUtf16(
+            reinterpret_cast<const char16_t *>(data.cFileName), qsizetype(wcsnlen(data.cFileName, MAX_PATH)));
         const Details details = detailsOf(data);
         m_listed.insert(name, details);
         if (matches(details.attributes, m_mask)) {

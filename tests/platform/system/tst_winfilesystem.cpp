@@ -30,10 +30,12 @@ public:
 
     // The file with size bytes, then the attributes (FILE_ATTRIBUTE_*) and, when given, the time
     // it was last written.
-    bool file(const std::u16string &relative, qint64 size = 0, DWORD attributes = 0, const QDateTime &written = {})
+    bool file(
+        const std::u16string &relative, qint64 size = 0, DWORD attributes = 0, const QDateTime &written = {})
     {
         const std::wstring path = win32Path(pathOf(relative));
-        const HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        const HANDLE h = CreateFileW(
+            path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h == INVALID_HANDLE_VALUE)
             return false;
         // the size by its end, without writing it: a file past 4 GiB costs nothing
@@ -138,7 +140,8 @@ void TstWinFileSystem::listingGivesEveryEntryWithItsDetails()
     // "." and ".." of a directory that is not a root come like any other directory
     QCOMPARE(listAll(*fs, dir.path(), 22), (QSet<QByteArray> { ".", "..", "a.txt", "B.TXT", "Sub" }));
 
-    const auto attributesOf = [&](const QByteArray &name) { return fs->entryAttributes(dir.path(), { name }); };
+    const auto attributesOf
+        = [&](const QByteArray &name) { return fs->entryAttributes(dir.path(), { name }); };
     QCOMPARE(attributesOf("Sub").value_or(0) & attrDirectory, int(attrDirectory));
     QCOMPARE(attributesOf("..").value_or(0) & attrDirectory, int(attrDirectory));
     QCOMPARE(attributesOf("a.txt").value_or(attrDirectory) & attrDirectory, 0);
@@ -191,7 +194,8 @@ void TstWinFileSystem::maskSelectsByTheFileSystemsAttributes_data()
 
     const QStringList normal { "plain.txt", "readonly.txt", "archive.txt" };
     QTest::newRow("normal files only") << 0 << normal;
-    QTest::newRow("hidden") << int(attrHidden) << normal + QStringList { "hidden.txt", "hidsys.txt", "HidDir" };
+    QTest::newRow("hidden") << int(attrHidden)
+                            << normal + QStringList { "hidden.txt", "hidsys.txt", "HidDir" };
     QTest::newRow("system") << int(attrSystem) << normal + QStringList { "system.txt", "hidsys.txt" };
     QTest::newRow("directories") << int(attrDirectory) << normal + QStringList { ".", "..", "Dir", "HidDir" };
     QTest::newRow("the scan's 22") << int(attrDirectory | attrSystem | attrHidden)
@@ -221,8 +225,10 @@ void TstWinFileSystem::maskSelectsByTheFileSystemsAttributes()
     QCOMPARE(listAll(*fs, dir.path(), mask), expected);
 
     // the attribute word is the file system's own
-    QCOMPARE(fs->attributes(dir.pathOf(u"hidden.txt")).value_or(0) & (attrHidden | attrSystem), int(attrHidden));
-    QCOMPARE(fs->attributes(dir.pathOf(u"system.txt")).value_or(0) & (attrHidden | attrSystem), int(attrSystem));
+    QCOMPARE(
+        fs->attributes(dir.pathOf(u"hidden.txt")).value_or(0) & (attrHidden | attrSystem), int(attrHidden));
+    QCOMPARE(
+        fs->attributes(dir.pathOf(u"system.txt")).value_or(0) & (attrHidden | attrSystem), int(attrSystem));
     QCOMPARE(fs->attributes(dir.pathOf(u"readonly.txt")).value_or(0) & 1, 1);
     const std::shared_ptr<FileSystem> fresh = makeSystemFileSystem();
     QCOMPARE(fresh->attributes(dir.pathOf(u"hidsys.txt")).value_or(0) & (attrHidden | attrSystem),
@@ -293,8 +299,9 @@ void TstWinFileSystem::oddNamesAreListedAndFoundAgain_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("label");
 
-    QTest::newRow("lone high surrogate")
-        << QString::fromUtf16(u"a\xD800" u"b.txt") << QStringLiteral("a\\uD800b.txt");
+    QTest::newRow("lone high surrogate") << QString::fromUtf16(u"a\xD800"
+                                                               u"b.txt")
+                                         << QStringLiteral("a\\uD800b.txt");
     QTest::newRow("lone low surrogate at the end")
         << QString::fromUtf16(u"c.txt\xDC01") << QStringLiteral("c.txt\\uDC01");
     QTest::newRow("pair") << QString::fromUtf16(u"\U0001F600.txt") << QString::fromUtf16(u"\U0001F600.txt");

@@ -43,15 +43,17 @@ void TstWinPaths::pathRules_data()
         << QByteArray("c:\\A\\B") << QByteArray("x.txt") << QByteArray("c:\\A\\B\\x.txt");
     // Windows takes "/" wherever it takes "\"
     QTest::newRow("forward slashes") << QByteArray("C:/dir/sub/") << QByteArray("C:/dir/sub/x")
-                                     << QByteArray("sub") << QByteArray("C:/dir/sub")
-                                     << QByteArray() << QByteArray("C:\\dir\\sub");
+                                     << QByteArray("sub") << QByteArray("C:/dir/sub") << QByteArray()
+                                     << QByteArray("C:\\dir\\sub");
     QTest::newRow("dot steps") << QByteArray("C:\\a\\.\\b\\..\\c") << QByteArray("C:\\a\\.\\b\\..\\c\\x")
                                << QByteArray("c") << QByteArray("C:\\a\\.\\b\\..") << QByteArray("c")
                                << QByteArray("C:\\a\\c");
-    QTest::newRow("above the root") << QByteArray("C:\\..\\x") << QByteArray("C:\\..\\x\\x") << QByteArray("x")
-                                    << QByteArray("C:\\..") << QByteArray("x") << QByteArray("C:\\x");
-    QTest::newRow("share") << QByteArray("\\\\server\\share\\dir\\f") << QByteArray("\\\\server\\share\\dir\\f\\x")
-                           << QByteArray("f") << QByteArray("\\\\server\\share\\dir") << QByteArray("f")
+    QTest::newRow("above the root") << QByteArray("C:\\..\\x") << QByteArray("C:\\..\\x\\x")
+                                    << QByteArray("x") << QByteArray("C:\\..") << QByteArray("x")
+                                    << QByteArray("C:\\x");
+    QTest::newRow("share") << QByteArray("\\\\server\\share\\dir\\f")
+                           << QByteArray("\\\\server\\share\\dir\\f\\x") << QByteArray("f")
+                           << QByteArray("\\\\server\\share\\dir") << QByteArray("f")
                            << QByteArray("\\\\server\\share\\dir\\f");
     QTest::newRow("file in a share's root")
         << QByteArray("\\\\server\\share\\f") << QByteArray("\\\\server\\share\\f\\x") << QByteArray("f")
@@ -118,8 +120,8 @@ void TstWinPaths::win32PathTakesTheExtendedForm_data()
                                   << QStringLiteral("C:\\dir\\name.");
     QTest::newRow("share") << QByteArray("\\\\srv\\share\\x") << QStringLiteral("\\\\?\\UNC\\srv\\share\\x")
                            << QStringLiteral("\\\\srv\\share\\x");
-    QTest::newRow("already extended") << QByteArray("\\\\?\\C:\\x") << QStringLiteral("\\\\?\\C:\\x")
-                                      << QStringLiteral("\\\\?\\C:\\x");
+    QTest::newRow("already extended")
+        << QByteArray("\\\\?\\C:\\x") << QStringLiteral("\\\\?\\C:\\x") << QStringLiteral("\\\\?\\C:\\x");
     QTest::newRow("relative") << QByteArray("a/b") << QStringLiteral("a\\b") << QStringLiteral("a\\b");
     const QByteArray longPath = "C:\\" + QByteArray(300, 'd');
     QTest::newRow("past MAX_PATH") << longPath << QStringLiteral("\\\\?\\") + QString::fromLatin1(longPath)
@@ -142,7 +144,9 @@ void TstWinPaths::namesKeepEveryCodeUnit_data()
     QTest::addColumn<QString>("label");
 
     QTest::newRow("ascii") << QStringLiteral("a.txt") << QByteArray("a.txt") << QStringLiteral("a.txt");
-    QTest::newRow("umlaut") << QStringLiteral("Größe") << QByteArray("Gr\xC3\xB6\xC3\x9F" "e")
+    QTest::newRow("umlaut") << QStringLiteral("Größe")
+                            << QByteArray("Gr\xC3\xB6\xC3\x9F"
+                                          "e")
                             << QStringLiteral("Größe");
     QTest::newRow("pair") << QString::fromUtf16(u"\U0001F600.txt") << QByteArray("\xF0\x9F\x98\x80.txt")
                           << QString::fromUtf16(u"\U0001F600.txt");
@@ -150,9 +154,9 @@ void TstWinPaths::namesKeepEveryCodeUnit_data()
         << QString::fromUtf16(u"x\xD800y") << QByteArray("x\xED\xA0\x80y") << QStringLiteral("x\\uD800y");
     QTest::newRow("lone low surrogate")
         << QString::fromUtf16(u"x\xDC00") << QByteArray("x\xED\xB0\x80") << QStringLiteral("x\\uDC00");
-    QTest::newRow("low before high")
-        << QString::fromUtf16(u"\xDC00\xD800") << QByteArray("\xED\xB0\x80\xED\xA0\x80")
-        << QStringLiteral("\\uDC00\\uD800");
+    QTest::newRow("low before high") << QString::fromUtf16(u"\xDC00\xD800")
+                                     << QByteArray("\xED\xB0\x80\xED\xA0\x80")
+                                     << QStringLiteral("\\uDC00\\uD800");
 }
 
 void TstWinPaths::namesKeepEveryCodeUnit()

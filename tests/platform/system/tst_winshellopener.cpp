@@ -20,13 +20,13 @@ struct ClassesRoot {
     HKEY root;
     const wchar_t *prefix;
 };
-const ClassesRoot classesRoots[] = { { HKEY_CURRENT_USER, L"Software\\Classes\\" }, { HKEY_CLASSES_ROOT, L"" } };
+const ClassesRoot classesRoots[]
+    = { { HKEY_CURRENT_USER, L"Software\\Classes\\" }, { HKEY_CLASSES_ROOT, L"" } };
 
 bool setDefaultValue(HKEY root, const std::wstring &key, const std::wstring &value)
 {
     HKEY h = nullptr;
-    if (RegCreateKeyExW(root, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &h, nullptr)
-        != ERROR_SUCCESS)
+    if (RegCreateKeyExW(root, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &h, nullptr) != ERROR_SUCCESS)
         return false;
     const LONG rc = RegSetValueExW(h, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE *>(value.c_str()),
         DWORD((value.size() + 1) * sizeof(wchar_t)));
@@ -74,13 +74,14 @@ void TstWinShellOpener::initTestCase()
     QVERIFY(m_dir.isValid());
     m_dirPath = wtf8FromWide(QDir::toNativeSeparators(m_dir.path()).toStdWString());
     // the type's application is the recorder beside this test
-    const QString recorder
-        = QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + QStringLiteral("/winrecorder.exe"));
+    const QString recorder = QDir::toNativeSeparators(
+        QCoreApplication::applicationDirPath() + QStringLiteral("/winrecorder.exe"));
     QVERIFY2(QFile::exists(recorder), qPrintable(recorder));
     const std::wstring command = L"\"" + recorder.toStdWString() + L"\" \"%1\"";
     for (const auto &[root, prefix] : classesRoots) {
         QVERIFY(setDefaultValue(root, prefix + std::wstring(recordedType), recorderClass));
-        QVERIFY(setDefaultValue(root, prefix + std::wstring(recorderClass) + L"\\shell\\open\\command", command));
+        QVERIFY(
+            setDefaultValue(root, prefix + std::wstring(recorderClass) + L"\\shell\\open\\command", command));
     }
 }
 
@@ -114,17 +115,18 @@ void TstWinShellOpener::openStartsTheApplicationWithTheExactFile()
         dir = joinPath(dir, wtf8FromWide(subdirectory.toStdWString()));
         QVERIFY(CreateDirectoryW(win32Path(dir).c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
     }
-    const QByteArray nameBytes
-        = wtf8FromUtf16(reinterpret_cast<const char16_t *>(name.utf16()), name.size());
+    const QByteArray nameBytes = wtf8FromUtf16(reinterpret_cast<const char16_t *>(name.utf16()), name.size());
     const QByteArray path = joinPath(dir, nameBytes);
     if (!makeFile(path)) {
         // Wine keeps its names in UTF-8 on the disk below it, which holds no unpaired surrogate
-        if (QTest::currentDataTag() == QLatin1String("lone surrogate") && GetLastError() == ERROR_FILE_NOT_FOUND)
+        if (QTest::currentDataTag() == QLatin1String("lone surrogate")
+            && GetLastError() == ERROR_FILE_NOT_FOUND)
             QSKIP("this file system takes no name with an unpaired surrogate");
         QFAIL("the file could not be made");
     }
     const QString record = m_dir.filePath(QStringLiteral("record-%1").arg(QTest::currentDataTag()));
-    QVERIFY(SetEnvironmentVariableW(L"OSTELION_RECORD", QDir::toNativeSeparators(record).toStdWString().c_str()));
+    QVERIFY(
+        SetEnvironmentVariableW(L"OSTELION_RECORD", QDir::toNativeSeparators(record).toStdWString().c_str()));
 
     ShellOpener opener;
     QCOMPARE(opener.open(path, dir), int(ShellOpener::Started));
