@@ -2,6 +2,7 @@
 #include "drivelistbox.h"
 
 #include "accessibilitynotice.h"
+#include "logging.h"
 #include "paths.h"
 #include "readablename.h"
 
@@ -188,10 +189,15 @@ void DriveListBox::settle(quint64 generation, qsizetype pending)
     p.settled = true;
     --m_unsettled;
     const bool answered = p.call->work().isFinished();
-    if (!answered)
+    if (!answered) {
         p.call->work().giveUp();
+        qCWarning(lcDrives) << "volume" << p.drive.rootBytes() << "did not answer within"
+                            << m_source->probeBound().count() << "ms; not ready";
+    }
     if (answered && p.call->answer().value_or(false))
         insertDrive(p.drive, p.rank);
+    else if (answered)
+        qCDebug(lcDrives) << "volume" << p.drive.rootBytes() << "is not ready";
     if (m_unsettled == 0)
         Q_EMIT completed();
 }
