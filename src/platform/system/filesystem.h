@@ -29,11 +29,12 @@ struct FileInfo {
     std::optional<qint64> size; // in bytes
 };
 
-// Attribute bits of a path, as the browser's queries know them.
+// Attribute bits of a path, as the browser's queries know them. On Windows they are the file system's
+// own attribute word (read-only 1 and archive 32 beside these); POSIX systems make them up.
 enum FileAttribute : int {
     attrNormal = 0,
-    attrHidden = 2, // the name begins with "." (not "." or ".." themselves)
-    attrSystem = 4, // never set on this platform
+    attrHidden = 2, // POSIX: the name begins with "." (not "." or ".." themselves)
+    attrSystem = 4, // POSIX: never set
     attrDirectory = 16,
 };
 
