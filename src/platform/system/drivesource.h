@@ -14,9 +14,9 @@
 
 // A mounted volume as the drive list shows it.
 struct Drive {
-    QString rootPath; // the mount point's label, e.g. "/" or "/media/stick"
+    QString rootPath; // the mount point's label, e.g. "/" or "/media/stick"; on Windows "c:"
     QString name; // volume name, may be empty
-    QByteArray root = {}; // the mount point's exact bytes; empty for the local encoding of rootPath
+    QByteArray root = {}; // the root's exact bytes ("C:\" on Windows); empty: rootPath's local encoding
 
     // What every call is given: the exact bytes of the mount point.
     QByteArray rootBytes() const { return root.isEmpty() ? QFile::encodeName(rootPath) : root; }
