@@ -11,12 +11,14 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStyleOptionFrame>
 #include <QStyledItemDelegate>
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -81,7 +83,27 @@ public:
             editor->setAccessibleName(node->text());
         // the box grows with its text, as the classic control's does, so the start stays in view
         connect(editor, &QLineEdit::textChanged, editor, [this, editor] { fitEditor(editor); });
+        m_fresh = editor;
+        m_freshIndex = index;
         return editor;
+    }
+
+    // A new editor gets its label only once it has the focus (editLabel): a screen reader that hears
+    // of the text first takes the field for the focus without a word of what it is.
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        if (editor != m_fresh)
+            QStyledItemDelegate::setEditorData(editor, index);
+    }
+
+    // The label into the editor made last, selected so that typing replaces it.
+    void fillFreshEditor() const
+    {
+        QPointer<QLineEdit> editor = std::exchange(m_fresh, nullptr);
+        if (!editor || !m_freshIndex.isValid())
+            return;
+        QStyledItemDelegate::setEditorData(editor, m_freshIndex);
+        editor->selectAll();
     }
 
     void updateEditorGeometry(
@@ -116,6 +138,8 @@ private:
     }
 
     TreeView *m_view;
+    mutable QPointer<QLineEdit> m_fresh;
+    mutable QPersistentModelIndex m_freshIndex;
 };
 
 TreeView::TreeView(QWidget *parent)
@@ -152,7 +176,7 @@ TreeView::TreeView(QWidget *parent)
         TreeNode *node = d->editNode;
         d->editNode = nullptr;
         if (m_labelEdit == tvwAutomatic && m_nodes->contains(node) && node == selectedItem())
-            edit(m_nodes->indexOf(node));
+            editLabel(node);
     });
 
     // the view follows every change of a node's Expanded and raises its event
@@ -848,7 +872,7 @@ void TreeView::keyPressEvent(QKeyEvent *event)
             break;
         case Qt::Key_F2:
             if (m_labelEdit == tvwAutomatic && m_nodes->contains(current))
-                edit(m_nodes->indexOf(current));
+                editLabel(current);
             break;
         default:
             if (event->text().isEmpty() || !event->text().at(0).isPrint()
@@ -872,6 +896,12 @@ void TreeView::keyPressEvent(QKeyEvent *event)
         if (m_nodes->contains(target))
             Q_EMIT NodeClick(target);
     }
+}
+
+void TreeView::editLabel(TreeNode *node)
+{
+    edit(m_nodes->indexOf(node));
+    static_cast<const Delegate *>(itemDelegate())->fillFreshEditor();
 }
 
 void TreeView::focusInEvent(QFocusEvent *event)

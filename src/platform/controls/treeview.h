@@ -134,6 +134,7 @@ private:
     void selectByUser(TreeNode *node);
     void applySingleExpand(TreeNode *old, TreeNode *node);
     void scrollSidewaysTo(const TreeNode *node);
+    void editLabel(TreeNode *node); // the in-place editor on the node, its label in it and selected
     // the parts of a row, in the order drawRow draws them; row spans the content's width at the node
     void drawLines(QPainter *painter, const TreeNode *node, const QRect &row) const;
     void drawButton(QPainter *painter, const TreeNode *node, const QRect &row) const;
