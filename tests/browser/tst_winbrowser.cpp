@@ -13,9 +13,11 @@
 #include "treenode.h"
 #include "treenodes.h"
 #include "treeview.h"
+#include "windrivesource.h"
 #include "winnames.h"
 
 #include <QDir>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -190,6 +192,7 @@ private Q_SLOTS:
     void typeWithoutApplicationGivesTheShellsMessage();
     void stalledListingFailsWithinTheBound();
     void unpairedSurrogateIsMarkedAndOpenedByItsBytes();
+    void hangingNetworkDriveIsLeftOutAtTheBound();
 
 private:
     // a stalled call comes back after its test: what it reaches stays alive until the end
@@ -303,6 +306,48 @@ void TstWinBrowser::unpairedSurrogateIsMarkedAndOpenedByItsBytes()
     doubleClickItem(form, itemWithText(form, QStringLiteral("a\\uD800.txt")));
     QTRY_COMPARE(opener.calls.size(), 1);
     QCOMPARE(opener.calls.at(0), (QByteArrayList { "C:\\A\xED\xA0\x80.TXT", "C:\\" }));
+}
+
+void TstWinBrowser::hangingNetworkDriveIsLeftOutAtTheBound()
+{
+    // a share whose server went away does not answer GetVolumeInformationW until the gate opens
+    const std::shared_ptr<Gate> server = Gate::make();
+    WinDriveSource::Queries queries;
+    queries.logicalDrives = [] { return QStringList { "C:\\", "N:\\", "R:\\" }; };
+    queries.driveType = [](const QString &root) {
+        return root.startsWith(u'C') ? WinDriveSource::Fixed : WinDriveSource::Remote;
+    };
+    queries.volumeLabel = [server](const QString &root) -> std::optional<QString> {
+        if (root.startsWith(u'C'))
+            return QStringLiteral("SYSTEM");
+        if (root.startsWith(u'R'))
+            return QStringLiteral("ARCHIV");
+        server->pass();
+        return QStringLiteral("LATE");
+    };
+    WinDriveSource source(queries, 300ms);
+    DriveListBox box(&source, nullptr);
+    QSignalSpy completed(&box, &DriveListBox::completed);
+
+    // the share that answers joins the list; the hanging one is left out once its bound has passed
+    QTRY_COMPARE(completed.count(), 1);
+    QStringList entries;
+    for (int i = 0; i < box.count(); ++i)
+        entries.append(box.itemText(i));
+    QCOMPARE(entries, (QStringList { QStringLiteral("c: [SYSTEM]"), QStringLiteral("r:") }));
+    QCOMPARE(server->arrived(), 1);
+
+    // the list is read again as the user opens it: the label the probe read is there now, and the
+    // share still stuck in its first question is not asked again
+    box.showPopup();
+    QTRY_COMPARE(completed.count(), 2);
+    entries.clear();
+    for (int i = 0; i < box.count(); ++i)
+        entries.append(box.itemText(i));
+    QCOMPARE(entries, (QStringList { QStringLiteral("c: [SYSTEM]"), QStringLiteral("r: [ARCHIV]") }));
+    QCOMPARE(server->arrived(), 1);
+    box.hidePopup();
+    server->open();
 }
 
 QTEST_MAIN(TstWinBrowser)
