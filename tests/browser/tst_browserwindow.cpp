@@ -14,6 +14,8 @@
 #include "twips.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLocale>
@@ -22,19 +24,16 @@
 #include <QTimer>
 #include <QTreeView>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 using namespace dorvane;
 using namespace std::chrono_literals;
 
 namespace {
 
+// the scratch drive's names are plain ASCII, the same as text on every system
 bool setModified(const QByteArray &path, const QDateTime &when)
 {
-    const timespec times[2] = { { when.toSecsSinceEpoch(), 0 }, { when.toSecsSinceEpoch(), 0 } };
-    return utimensat(AT_FDCWD, path.constData(), times, 0) == 0;
+    QFile file(QString::fromUtf8(path));
+    return file.open(QIODevice::ReadWrite) && file.setFileTime(when, QFileDevice::FileModificationTime);
 }
 
 const QString noApplication = QStringLiteral("Mit dieser Datei ist keine Anwendung verknüpft.");
@@ -530,8 +529,8 @@ void TstBrowserWindow::directoryRemovedAfterTheFillListsNothing()
 {
     openWindow();
     clickNode("VPROGRAMME3");
-    QVERIFY(::unlink(m_drive->pathOf("Programme/Alpha/deep.txt").constData()) == 0);
-    QVERIFY(::rmdir(m_drive->pathOf("Programme/Alpha").constData()) == 0);
+    QVERIFY(QFile::remove(QString::fromUtf8(m_drive->pathOf("Programme/Alpha/deep.txt"))));
+    QVERIFY(QDir().rmdir(QString::fromUtf8(m_drive->pathOf("Programme/Alpha"))));
     const int nodes = tree()->Nodes()->count();
 
     clickNode("VALPHA5");

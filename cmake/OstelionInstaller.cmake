@@ -1,0 +1,31 @@
+# SPDX-License-Identifier: MIT
+# The Windows installer, ostelion-VERSION-setup.exe in the build directory, made by NSIS's makensis
+# (on Linux too: Debian's nsis) from a stripped install of this build into installer/root:
+#   cmake --build BUILD --target installer
+# The installed files are listed one by one for the uninstaller, so that it removes what it put there
+# and nothing else, whatever folder the user chose.
+find_program(OSTELION_MAKENSIS makensis)
+if(NOT OSTELION_MAKENSIS)
+    message(STATUS "makensis not found: no installer target")
+    return()
+endif()
+
+set(OSTELION_INSTALLER ${PROJECT_BINARY_DIR}/ostelion-${PROJECT_VERSION}-setup.exe)
+set(installer_work ${PROJECT_BINARY_DIR}/installer)
+add_custom_target(installer
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${installer_work}
+    COMMAND ${CMAKE_COMMAND} --install ${PROJECT_BINARY_DIR} --prefix ${installer_work}/root --strip
+    COMMAND ${CMAKE_COMMAND} -DROOT=${installer_work}/root -DOUT=${installer_work}/files.nsh
+        -P ${PROJECT_SOURCE_DIR}/cmake/OstelionInstallerFiles.cmake
+    COMMAND ${OSTELION_MAKENSIS} -V2 -NOCD
+        -DVERSION=${PROJECT_VERSION}
+        -DFILES=${installer_work}/files.nsh
+        -DROOT=${installer_work}/root
+        -DICONS=${PROJECT_SOURCE_DIR}/resources/windows
+        -DOUTFILE=${OSTELION_INSTALLER}
+        ${PROJECT_SOURCE_DIR}/resources/windows/ostelion.nsi
+    BYPRODUCTS ${OSTELION_INSTALLER}
+    DEPENDS quillet dorvane windows_runtime
+    WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
+    COMMENT "Making ${OSTELION_INSTALLER}"
+    VERBATIM)
