@@ -45,11 +45,12 @@ void AccessibilityEvents::handler(QAccessibleEvent *event)
 {
     if (!current)
         return;
-    Heard heard { event->type(), event->object(), QAccessible::NoRole, {}, {}, {}, {} };
+    Heard heard { event->type(), event->object(), QAccessible::NoRole, {}, {}, {}, {}, {} };
     if (QAccessibleInterface *iface = event->accessibleInterface()) {
         heard.role = iface->role();
         heard.name = iface->text(QAccessible::Name);
         heard.description = iface->text(QAccessible::Description);
+        heard.value = iface->text(QAccessible::Value);
         heard.state = iface->state();
     }
     if (event->type() == QAccessible::StateChanged)
@@ -69,7 +70,7 @@ QList<AccessibilityEvents::Heard> AccessibilityEvents::ofType(QAccessible::Event
 AccessibilityEvents::Heard AccessibilityEvents::lastFocus() const
 {
     const QList<Heard> focus = ofType(QAccessible::Focus);
-    return focus.isEmpty() ? Heard { QAccessible::InvalidEvent, nullptr, QAccessible::NoRole, {}, {}, {}, {} }
+    return focus.isEmpty() ? Heard { QAccessible::InvalidEvent, nullptr, QAccessible::NoRole, {}, {}, {}, {}, {} }
                            : focus.last();
 }
 

@@ -16,6 +16,7 @@ public:
         QAccessible::Role role; // of the interface it names (the child, when it names one)
         QString name;
         QString description;
+        QString value; // of a field: its text
         QAccessible::State state; // of that interface, when raised
         QAccessible::State changed; // StateChanged only: the states that changed
     };
