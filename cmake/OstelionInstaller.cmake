@@ -12,7 +12,10 @@ endif()
 
 set(OSTELION_INSTALLER ${PROJECT_BINARY_DIR}/ostelion-${PROJECT_VERSION}-setup.exe)
 set(installer_work ${PROJECT_BINARY_DIR}/installer)
-add_custom_target(installer
+set(installer_sources ${PROJECT_SOURCE_DIR}/resources/windows/ostelion.nsi
+    ${PROJECT_SOURCE_DIR}/resources/windows/dorvane.ico ${PROJECT_SOURCE_DIR}/cmake/OstelionInstallerFiles.cmake
+    ${PROJECT_SOURCE_DIR}/LICENSE)
+add_custom_command(OUTPUT ${OSTELION_INSTALLER}
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${installer_work}
     COMMAND ${CMAKE_COMMAND} --install ${PROJECT_BINARY_DIR} --prefix ${installer_work}/root --strip
     COMMAND ${CMAKE_COMMAND} -DROOT=${installer_work}/root -DOUT=${installer_work}/files.nsh
@@ -24,8 +27,10 @@ add_custom_target(installer
         -DICONS=${PROJECT_SOURCE_DIR}/resources/windows
         -DOUTFILE=${OSTELION_INSTALLER}
         ${PROJECT_SOURCE_DIR}/resources/windows/ostelion.nsi
-    BYPRODUCTS ${OSTELION_INSTALLER}
-    DEPENDS quillet dorvane windows_runtime
+    DEPENDS quillet dorvane ${installer_sources}
+        $<TARGET_FILE:Qt6::Core> $<TARGET_FILE:Qt6::Gui> $<TARGET_FILE:Qt6::Widgets>
     WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
     COMMENT "Making ${OSTELION_INSTALLER}"
     VERBATIM)
+add_custom_target(installer DEPENDS ${OSTELION_INSTALLER})
+add_dependencies(installer windows_runtime)
