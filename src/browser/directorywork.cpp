@@ -110,7 +110,7 @@ bool DirectoryWork::mayCall(const QByteArray &dirPath)
     if (m_stalled)
         return false;
     if (m_leftBehind && m_leftBehind->isStuck(dirPath)) {
-        qCDebug(lcFileSystem) << "a call is still stuck in" << dirPath << "; failing at once";
+        qCDebug(lcFileSystem).nospace() << "a call is still stuck in " << dirPath << "; failing at once";
         m_stalled = true;
         return false;
     }

@@ -62,9 +62,10 @@ private:
 };
 
 // Work that waits on the outside world, run on threads of their own while the window's thread
-// waits for it within one bound. The one place that gives up is wait(): when a call of a worker has
-// been under way for the bound, when the caller's deadline for the whole wait passes, or when the
-// user asks to close a window (see setStopRequest()). Why this way: a stalled network mount holds a
+// waits for it within one bound. wait() is where it is given up: when a call of a worker has been
+// under way for the bound, when the caller's deadline for the whole wait passes, or when the user
+// asks to close a window (see setStopRequest()); giveUp() does the same for a caller that does not
+// wait (the drive list, whose other volumes answer while the window is already up). Why this way: a stalled network mount holds a
 // call in the kernel for minutes and no thread can be interrupted there, so the thread is left
 // behind instead; its worker learns it at its next call and stops, holding only what it captured, so
 // what comes back late touches nothing of the program. Only a call counts against the bound: a
