@@ -6,8 +6,8 @@
 #include "drivelistbox.h"
 
 #include <QAccessible>
-#include <QApplication>
 #include <QAccessibleActionInterface>
+#include <QApplication>
 
 using namespace dorvane;
 
@@ -158,9 +158,10 @@ void TstBrowserAccessibility::driveChosenIsHeardBeforeTheFocusMovesToTheTree()
     QCOMPARE(told->description, QFile::decodeName(second.path()) + QStringLiteral(" [Stick]"));
     QVERIFY(told->state.focused);
     // while the list has the focus still: the tree's focus comes after it
-    const auto treeFocus = std::find_if(all.cbegin(), all.cend(), [this](const AccessibilityEvents::Heard &e) {
-        return e.type == QAccessible::Focus && e.object == m_form->TreeView1;
-    });
+    const auto treeFocus
+        = std::find_if(all.cbegin(), all.cend(), [this](const AccessibilityEvents::Heard &e) {
+              return e.type == QAccessible::Focus && e.object == m_form->TreeView1;
+          });
     QVERIFY(treeFocus != all.cend());
     QVERIFY(told < treeFocus);
 }

@@ -70,8 +70,9 @@ QList<AccessibilityEvents::Heard> AccessibilityEvents::ofType(QAccessible::Event
 AccessibilityEvents::Heard AccessibilityEvents::lastFocus() const
 {
     const QList<Heard> focus = ofType(QAccessible::Focus);
-    return focus.isEmpty() ? Heard { QAccessible::InvalidEvent, nullptr, QAccessible::NoRole, {}, {}, {}, {}, {} }
-                           : focus.last();
+    return focus.isEmpty()
+        ? Heard { QAccessible::InvalidEvent, nullptr, QAccessible::NoRole, {}, {}, {}, {}, {} }
+        : focus.last();
 }
 
 QStringList AccessibilityEvents::focusNames() const

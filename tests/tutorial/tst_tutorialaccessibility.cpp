@@ -164,7 +164,8 @@ void TstTutorialAccessibility::treeItemsTellTheirPictureLevelAndBold()
     QCOMPARE(style->text(QAccessible::Description), QStringLiteral("Hilfe, Ebene 3"));
     // the picture demonstration reaches the screen reader: the sub-entries become text pages
     m_form->Option7->item(0)->click();
-    QCOMPARE(treeItem(QStringLiteral("Style"))->text(QAccessible::Description), QStringLiteral("Textseite, Ebene 3"));
+    QCOMPARE(treeItem(QStringLiteral("Style"))->text(QAccessible::Description),
+        QStringLiteral("Textseite, Ebene 3"));
     // and so does a Style without pictures
     m_form->Option1->item(0)->click();
     QCOMPARE(m_form->TreeView1->treeStyle(), 0);

@@ -73,7 +73,8 @@ public:
             m_view->rowHeight() };
     }
 
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const override
+    QWidget *createEditor(
+        QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const override
     {
         auto *editor = new QLineEdit(parent);
         editor->setFrame(true);
@@ -124,12 +125,14 @@ private:
     {
         QStyleOptionFrame option;
         option.initFrom(editor);
-        option.lineWidth = editor->hasFrame() ? editor->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) : 0;
+        option.lineWidth
+            = editor->hasFrame() ? editor->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) : 0;
         const int text = editor->fontMetrics().horizontalAdvance(editor->text());
-        const int wanted = editor->style()
-                               ->sizeFromContents(QStyle::CT_LineEdit, &option,
-                                   QSize(text + editor->fontMetrics().averageCharWidth(), editor->height()), editor)
-                               .width();
+        const int wanted
+            = editor->style()
+                  ->sizeFromContents(QStyle::CT_LineEdit, &option,
+                      QSize(text + editor->fontMetrics().averageCharWidth(), editor->height()), editor)
+                  .width();
         const int room = std::max(m_view->viewport()->width() - editor->x(), editor->minimumWidth());
         const int width = std::max(std::min(std::max(wanted, editorWidth(0)), room), editor->width());
         // once its text fits, the line edit shows it from its start again by itself

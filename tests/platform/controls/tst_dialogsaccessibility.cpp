@@ -59,8 +59,8 @@ void TstDialogsAccessibility::answerGoesInOnceTheBoxHasTheFocus()
     };
     QTimer::singleShot(0, answer);
     QtDialogs dialogs;
-    const QString result = dialogs.inputBox(QStringLiteral("Ändern"), QStringLiteral("ÄNDERUNG"),
-        QStringLiteral("Bitte Doppelklicken"));
+    const QString result = dialogs.inputBox(
+        QStringLiteral("Ändern"), QStringLiteral("ÄNDERUNG"), QStringLiteral("Bitte Doppelklicken"));
     QVERIFY2(seen.answered, "the default answer came into the field");
     // nothing of the answer is told before the focus on its field (the box is gone: its field is
     // known by its role)

@@ -116,7 +116,8 @@ void TstViewAccessibility::focusIntoTheTreeEndsOnItsCurrentEntry()
         QTRY_COMPARE(focused(), m_list->currentView());
     }
     AccessibilityEvents heard;
-    QTest::keyClick(focused(), backwards ? Qt::Key_Backtab : Qt::Key_Tab, backwards ? Qt::ShiftModifier : Qt::NoModifier);
+    QTest::keyClick(
+        focused(), backwards ? Qt::Key_Backtab : Qt::Key_Tab, backwards ? Qt::ShiftModifier : Qt::NoModifier);
     QCOMPARE(focused(), m_tree);
     // Qt names the tree, then the entry that has the focus follows it, once
     QTRY_COMPARE(heard.lastFocus().name, QStringLiteral("Mitte"));
@@ -331,7 +332,8 @@ void TstViewAccessibility::focusIntoTheListEndsOnItsCurrentRow()
     QCOMPARE(heard.lastFocus().role, QAccessible::ListItem);
     QCOMPARE(heard.focusNames().count(QStringLiteral("Liste")), 1);
     heard.clear();
-    QTest::keyClick(focused(), view == ListView::lvwIcon || view == ListView::lvwSmallIcon ? Qt::Key_Right : Qt::Key_Down);
+    QTest::keyClick(focused(),
+        view == ListView::lvwIcon || view == ListView::lvwSmallIcon ? Qt::Key_Right : Qt::Key_Down);
     QCOMPARE(heard.lastFocus().name, current ? QStringLiteral("drei.txt") : QStringLiteral("zwei.txt"));
 }
 
