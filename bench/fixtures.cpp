@@ -9,6 +9,7 @@
 // BASE/tree/e5     100 000 entries, the same mix
 // BASE/tree/e6     1 000 000 entries, the same mix
 // BASE/tree/f6     1 000 000 files and no subdirectory (a few hidden, a few links to files)
+// BASE/tree/f7     10 000 000 files, the same mix
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -158,7 +159,7 @@ int main(int argc, char *argv[])
     };
     const Job jobs[] = { { "tree", { "w", 23, true } }, { "tree", { "e4", 10000, true } },
         { "tree", { "e5", 100000, true } }, { "tree", { "e6", 1000000, true } },
-        { "tree", { "f6", 1000000, false } } };
+        { "tree", { "f6", 1000000, false } }, { "tree", { "f7", 10000000, false } } };
     // each directory has a lock of its own: the big ones are made side by side
     std::vector<std::thread> threads;
     std::vector<char> results(std::size(jobs), 0);

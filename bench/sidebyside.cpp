@@ -414,6 +414,9 @@ int runMain(int argc, char *argv[])
         "1 000 000 entries (one in ten a directory), local disk", base + "/tree/e6", base + "/tree", "e6");
     rows.emplace_back(
         "1 000 000 files, no subdirectory, local disk", base + "/tree/f6", base + "/tree", "f6");
+    // read to its end (no subdirectory fills the directory count); find and gio would take minutes
+    rows.emplace_back(
+        "10 000 000 files, no subdirectory, local disk", base + "/tree/f7", base + "/tree", "f7", true);
     const bool slowMounted = !slowDrive.empty();
     if (slowMounted)
         rows.emplace_back(slowTitle, slowDrive + "/e6", slowDrive, "e6", true);
@@ -611,8 +614,8 @@ int runMain(int argc, char *argv[])
                 row.stall.cell(false), "≤ 50 ms" });
     line({ "instructions (callgrind Ir) of the 10^5 click", irLs, "—", "—", irClick, "repeatable" });
     printf("\n");
-    if (slowMounted || serialMounted)
-        printf("(¹) find and gio stat every entry one after the other: 10^6 × 200 µs is over 200 s a run.\n");
+    printf("(¹) find and gio stat every entry one after the other: 10^6 × 200 µs is over 200 s a run, 10^7 "
+           "local entries some two minutes.\n");
     if (!rows.empty() && !rows[0].items.values.empty())
         printf("Files listed by the click: %.0f. Whole run: %.0f s.\n", median(rows[0].items.values),
             (nowMs() - began) / 1000);
