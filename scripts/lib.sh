@@ -15,7 +15,7 @@ packages+=(dbus-daemon dbus-bin at-spi2-core python3-pyatspi xdotool)
 
 # only scripts/bench needs these: the slow file system, callgrind and the tools it is timed against
 # scripts/windows-qt, scripts/build-windows and the Windows suite under Wine
-windows_packages=(g++-mingw-w64-x86-64-posix qt6-base-dev-tools ninja-build dpkg-dev wine64 wine nsis xvfb xdotool fonts-dejavu-core)
+windows_packages=(g++-mingw-w64-x86-64-posix qt6-base-dev-tools ninja-build dpkg-dev wine64 wine fonts-wine nsis xvfb xdotool fonts-dejavu-core)
 
 bench_packages=(libfuse3-dev fuse3 valgrind libglib2.0-bin findutils coreutils)
 
