@@ -12,6 +12,8 @@
 #include <QPixmap>
 #include <QTest>
 
+#include <algorithm>
+
 // What a screen reader is told when the focus comes to the tree or the list and moves or opens
 // entries there, seen as the accessibility events the program raises.
 // Tab order: a line edit, the tree, the list, a line edit. The tree:
@@ -262,6 +264,7 @@ void TstViewAccessibility::labelEditorIsAnEditFieldNamedByTheEntry()
     node("ANFANG")->setSelected(true);
     QTest::keyClick(focused(), Qt::Key_Tab);
     QCOMPARE(focused(), m_tree);
+    AccessibilityEvents opening;
     QTest::keyClick(m_tree, Qt::Key_F2);
     auto *editor = qobject_cast<QLineEdit *>(focused());
     QVERIFY(editor);
@@ -269,14 +272,28 @@ void TstViewAccessibility::labelEditorIsAnEditFieldNamedByTheEntry()
     QCOMPARE(iface->role(), QAccessible::EditableText);
     QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Anfang"));
     QCOMPARE(iface->text(QAccessible::Value), QStringLiteral("Anfang"));
+    QCOMPARE(editor->selectedText(), QStringLiteral("Anfang"));
+    // the field is told as the focus before anything of its text: a screen reader that hears of the
+    // text first takes the field for the focus without naming it
+    const QList<AccessibilityEvents::Heard> told = opening.all();
+    const auto focus = std::find_if(told.cbegin(), told.cend(), [](const AccessibilityEvents::Heard &e) {
+        return e.type == QAccessible::Focus && e.role == QAccessible::EditableText;
+    });
+    const auto text = std::find_if(told.cbegin(), told.cend(), [](const AccessibilityEvents::Heard &e) {
+        return e.role == QAccessible::EditableText && e.type != QAccessible::Focus
+            && e.value == QLatin1String("Anfang");
+    });
+    QVERIFY(focus != told.cend());
+    QVERIFY(text != told.cend());
+    QVERIFY(focus < text);
 
     // back in the tree after Return, the entry is heard again under its new label
-    AccessibilityEvents heard;
+    opening.clear();
     QTest::keyClicks(editor, QStringLiteral("Neu"));
     QTest::keyClick(editor, Qt::Key_Return);
     QTRY_COMPARE(focused(), m_tree);
-    QTRY_COMPARE(heard.lastFocus().name, QStringLiteral("Neu"));
-    QCOMPARE(heard.lastFocus().role, QAccessible::TreeItem);
+    QTRY_COMPARE(opening.lastFocus().name, QStringLiteral("Neu"));
+    QCOMPARE(opening.lastFocus().role, QAccessible::TreeItem);
 }
 
 void TstViewAccessibility::labelEditorGrowsWithItsText()
