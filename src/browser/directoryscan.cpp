@@ -59,7 +59,8 @@ void store(QList<ScanName> &buffer, int &count, const QByteArray &name, LetterCa
     if (count < buffer.size()) {
         // marks for what would hide or reorder the name, after the case mapping, so that the mapping
         // cannot touch a mark ("\u202E" stays upper case in a file's label)
-        buffer[count] = { readableLabel(caseMapped(name, letterCase)), QByteArray(name.constData(), name.size()) };
+        buffer[count]
+            = { readableLabel(caseMapped(name, letterCase)), QByteArray(name.constData(), name.size()) };
     }
     if (count < DirectoryScan::countLimit)
         ++count;

@@ -7,6 +7,8 @@
 
 #include "filesystem.h"
 
+#include <algorithm>
+
 class SortedNameList;
 
 namespace dorvane {
@@ -63,7 +65,15 @@ public:
 
     explicit DirectoryScan(const QByteArray &dirPath);
 
+    const QByteArray &dirPath() const { return m_dirPath; }
     bool isFinished() const { return m_step == Step::Done; }
+    // Every file slot is taken: what the rest of the read finds changes none of them.
+    bool fileBufferFull() const { return m_result.fileCount >= fileCapacity; }
+    // The files stored so far, in the order they were read.
+    QList<ScanName> storedFiles() const
+    {
+        return m_result.fileNames.mid(0, std::min<qsizetype>(m_result.fileCount, m_result.fileNames.size()));
+    }
     // The one file-system call of the current step; writes only into call.
     void call(FileSystem &fs, ScanCall &call) const;
     // Takes the answer of the call just made and moves on to the next step.

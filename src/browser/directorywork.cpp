@@ -4,12 +4,15 @@
 #include "failingfilesystem.h"
 #include "filesystem.h"
 #include "logging.h"
+#include "sortednamelist.h"
 
 #include <QHash>
 #include <QLocale>
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
+#include <utility>
 #include <vector>
 
 namespace dorvane {
@@ -85,12 +88,26 @@ void CallsLeftBehind::add(const QByteArray &dirPath, std::shared_ptr<BoundedWork
     m_works.insert(dirPath, std::move(work));
 }
 
+// The file queries of one listing: the names, and a slot for each answer.
+struct DirectoryWork::Queries {
+    std::shared_ptr<FileSystem> fs;
+    QByteArray dirPath;
+    std::vector<QByteArray> names;
+    std::vector<FileInfo> infos; // slot i written only by the worker that took i, between its calls
+    std::atomic<size_t> next { 0 };
+    // Asked while the read goes on: the files as the read stored them, put in the list's order by
+    // the first worker before any is asked, so that they are asked in the order they are listed.
+    QList<ScanName> unordered;
+    std::once_flag ordered;
+};
+
 DirectoryWork::DirectoryWork(std::shared_ptr<FileSystem> fs, std::chrono::milliseconds bound,
-    std::chrono::milliseconds wholeBound, CallsLeftBehind *leftBehind)
+    std::chrono::milliseconds wholeBound, CallsLeftBehind *leftBehind, FileQueries fileQueries)
     : m_fs(std::move(fs))
     , m_bound(bound)
     , m_deadline(wholeBound, Qt::PreciseTimer)
     , m_leftBehind(leftBehind)
+    , m_fileQueries(fileQueries)
 {
 }
 
@@ -117,7 +134,8 @@ bool DirectoryWork::mayCall(const QByteArray &dirPath)
     return true;
 }
 
-void DirectoryWork::gaveUp(const QByteArray &dirPath, const std::shared_ptr<BoundedWork> &work, const char *what)
+void DirectoryWork::gaveUp(
+    const QByteArray &dirPath, const std::shared_ptr<BoundedWork> &work, const char *what)
 {
     m_stalled = true;
     const bool ranOut = m_deadline.hasExpired();
@@ -126,9 +144,9 @@ void DirectoryWork::gaveUp(const QByteArray &dirPath, const std::shared_ptr<Boun
         if (m_leftBehind)
             m_leftBehind->add(dirPath, work);
     }
-    qCWarning(lcFileSystem).nospace() << what << " of " << dirPath << " given up"
-                                      << (ranOut ? " past the bound of the whole read" : "")
-                                      << (m_leftCallBehind ? "; a thread is left behind in its call" : "");
+    qCWarning(lcFileSystem).nospace()
+        << what << " of " << dirPath << " given up" << (ranOut ? " past the bound of the whole read" : "")
+        << (m_leftCallBehind ? "; a thread is left behind in its call" : "");
 }
 
 ScanResult DirectoryWork::scan(const QByteArray &dirPath)
@@ -138,19 +156,50 @@ ScanResult DirectoryWork::scan(const QByteArray &dirPath)
         std::shared_ptr<FileSystem> fs;
         DirectoryScan scan;
         ScanCall call;
+        // the file queries, once started by the worker between two of its calls
+        std::shared_ptr<Queries> queries;
+        std::shared_ptr<BoundedWork> queryWork;
     };
-    auto shared = std::make_shared<Shared>(Shared { m_fs, DirectoryScan(dirPath), {} });
+    auto shared = std::make_shared<Shared>(Shared { m_fs, DirectoryScan(dirPath), {}, {}, {} });
+    m_early.reset();
+    m_earlyWork.reset();
+    // asked with the read only where the queries may run beside the read, on threads of their own
+    const bool early = m_fileQueries == FileQueries::WithTheRead && m_fs->answersInParallel();
 
     if (mayCall(dirPath)) {
-        const std::shared_ptr<BoundedWork> work = BoundedWork::start([shared](BoundedWorker &worker) {
+        const std::shared_ptr<BoundedWork> work = BoundedWork::start([shared, early](BoundedWorker &worker) {
             Shared &s = *shared;
             // the step's call writes only s.call; the scan moves on between the calls
-            while (!s.scan.isFinished() && worker.call([&s] { s.scan.call(*s.fs, s.call); }))
+            while (!s.scan.isFinished() && worker.call([&s] { s.scan.call(*s.fs, s.call); })) {
                 s.scan.apply(s.call);
+                // the file buffer is full while the read goes on: these are the files to list
+                if (early && !s.queries && s.scan.fileBufferFull() && !s.scan.isFinished()) {
+                    s.queries = std::make_shared<Queries>();
+                    s.queries->fs = s.fs;
+                    s.queries->dirPath = s.scan.dirPath();
+                    s.queries->unordered = s.scan.storedFiles();
+                    s.queries->names.resize(size_t(s.queries->unordered.size()));
+                    s.queries->infos.resize(s.queries->names.size());
+                    s.queryWork = ask(s.queries, maxParallelCalls);
+                }
+            }
         });
-        if (work->wait(m_bound, m_deadline) == BoundedWork::Outcome::Finished)
+        if (work->wait(m_bound, m_deadline) == BoundedWork::Outcome::Finished) {
+            m_early = shared->queries;
+            m_earlyWork = shared->queryWork;
             return shared->scan.takeResult();
+        }
         gaveUp(dirPath, work, "reading the directory");
+        // Asked after the read, the files would not be asked at all now: no answer of the queries
+        // started with it is used, and they stop.
+        if (const std::shared_ptr<BoundedWork> queryWork = shared->queryWork) {
+            queryWork->giveUp();
+            if (queryWork->hasCallUnderWay() && !work->hasCallUnderWay()) {
+                m_leftCallBehind = true;
+                if (m_leftBehind)
+                    m_leftBehind->add(dirPath, queryWork);
+            }
+        }
     }
 
     // The call that did not come back failed; the rest of the scan runs here, every call failing at
@@ -174,50 +223,108 @@ QList<FileColumns> DirectoryWork::fileColumns(
     names.reserve(size_t(count));
     for (int i = 0; i < count; ++i)
         names.push_back(files[i].name);
-    return columnTexts(fileInfos(dirPath, names));
+    std::shared_ptr<Queries> early = std::exchange(m_early, {});
+    std::shared_ptr<BoundedWork> earlyWork = std::exchange(m_earlyWork, {});
+    if (!early || early->dirPath != dirPath || !mayCall(dirPath)) {
+        if (earlyWork)
+            earlyWork->giveUp();
+        return columnTexts(fileInfos(dirPath, names));
+    }
+
+    // The queries asked with the read, in the order it read the files; the files come here sorted.
+    const std::vector<FileInfo> answers = answersOf(early, earlyWork);
+    QHash<QByteArray, size_t> slotOf;
+    slotOf.reserve(qsizetype(early->names.size()));
+    for (size_t i = 0; i < early->names.size(); ++i)
+        slotOf.insert(early->names[i], i);
+    std::vector<FileInfo> infos(names.size());
+    std::vector<QByteArray> notAsked(names.size());
+    bool anyNotAsked = false;
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (names[i].isEmpty())
+            continue;
+        const auto slot = slotOf.constFind(names[i]);
+        if (slot != slotOf.cend()) {
+            infos[i] = answers[*slot];
+        } else {
+            notAsked[i] = names[i];
+            anyNotAsked = true;
+        }
+    }
+    // a name the read did not store (not from this scan) is asked now, as it would have been
+    if (anyNotAsked) {
+        const std::vector<FileInfo> late = fileInfos(dirPath, notAsked);
+        for (size_t i = 0; i < names.size(); ++i) {
+            if (!notAsked[i].isEmpty())
+                infos[i] = late[i];
+        }
+    }
+    return columnTexts(infos);
 }
 
-std::vector<FileInfo> DirectoryWork::fileInfos(const QByteArray &dirPath, const std::vector<QByteArray> &names)
+std::shared_ptr<BoundedWork> DirectoryWork::ask(const std::shared_ptr<Queries> &queries, int workers)
 {
-    struct Shared {
-        std::shared_ptr<FileSystem> fs;
-        QByteArray dirPath;
-        std::vector<QByteArray> names;
-        std::vector<FileInfo> infos; // slot i written only by the worker that took i, between its calls
-        std::atomic<size_t> next { 0 };
-    };
-    auto shared = std::make_shared<Shared>();
-    shared->fs = m_fs;
-    shared->dirPath = dirPath;
-    shared->names = names;
-    shared->infos.resize(names.size());
-    const auto asked = size_t(std::count_if(names.begin(), names.end(), [](const QByteArray &n) { return !n.isEmpty(); }));
-    if (asked == 0 || !mayCall(dirPath))
-        return std::move(shared->infos);
-
+    // names read with the directory are all files; a list given afterwards may hold empty slots
+    size_t asked = queries->names.size();
+    if (queries->unordered.isEmpty())
+        asked = size_t(std::count_if(
+            queries->names.begin(), queries->names.end(), [](const QByteArray &n) { return !n.isEmpty(); }));
+    if (asked == 0)
+        return {};
     // where the file system answers in parallel, the calls to a far one wait together
-    const int workers = m_fs->answersInParallel() ? int(std::min<size_t>(asked, maxParallelCalls)) : 1;
-    const std::shared_ptr<BoundedWork> work = BoundedWork::start(
-        [shared](BoundedWorker &worker) {
-            Shared &s = *shared;
+    workers = queries->fs->answersInParallel() ? int(std::min<size_t>(asked, size_t(workers))) : 1;
+    return BoundedWork::start(
+        [queries](BoundedWorker &worker) {
+            Queries &q = *queries;
+            if (!q.unordered.isEmpty()) {
+                // no outside call: the others wait for it between their calls, where nothing is
+                // given up
+                std::call_once(q.ordered, [&q] {
+                    SortedNameList list;
+                    for (const ScanName &file : std::as_const(q.unordered))
+                        list.addItem(file.label, file.name);
+                    for (int i = 0; i < list.listCount(); ++i)
+                        q.names[size_t(i)] = list.itemName(i);
+                });
+            }
             for (;;) {
-                const size_t i = s.next.fetch_add(1, std::memory_order_relaxed);
-                if (i >= s.names.size())
+                const size_t i = q.next.fetch_add(1, std::memory_order_relaxed);
+                if (i >= q.names.size())
                     return;
-                if (s.names[i].isEmpty())
+                if (q.names[i].isEmpty())
                     continue;
                 FileInfo info;
-                if (!worker.call([&] { info = s.fs->fileInfo(s.dirPath, s.names[i]); }))
+                if (!worker.call([&] { info = q.fs->fileInfo(q.dirPath, q.names[i]); }))
                     return;
-                s.infos[i] = std::move(info);
+                q.infos[i] = std::move(info);
             }
         },
         workers);
-    // After a stall the slots answered so far keep their answers; the others stay empty, as for
-    // calls that fail at once. No worker writes a slot once the work is given up.
-    if (work->wait(m_bound, m_deadline) == BoundedWork::Outcome::GivenUp)
-        gaveUp(dirPath, work, "asking the files");
-    return std::move(shared->infos);
+}
+
+// Waits for the queries' work. After a stall the slots answered so far keep their answers; the others
+// stay empty, as for calls that fail at once. No worker writes a slot once the work is given up.
+std::vector<FileInfo> DirectoryWork::answersOf(
+    const std::shared_ptr<Queries> &queries, const std::shared_ptr<BoundedWork> &work)
+{
+    if (work && work->wait(m_bound, m_deadline) == BoundedWork::Outcome::GivenUp)
+        gaveUp(queries->dirPath, work, "asking the files");
+    return queries->infos;
+}
+
+std::vector<FileInfo> DirectoryWork::fileInfos(
+    const QByteArray &dirPath, const std::vector<QByteArray> &names)
+{
+    auto queries = std::make_shared<Queries>();
+    queries->fs = m_fs;
+    queries->dirPath = dirPath;
+    queries->names = names;
+    queries->infos.resize(names.size());
+    const bool anyName
+        = std::any_of(names.begin(), names.end(), [](const QByteArray &n) { return !n.isEmpty(); });
+    if (!anyName || !mayCall(dirPath))
+        return std::move(queries->infos);
+    return answersOf(queries, ask(queries, maxParallelCalls));
 }
 
 QList<FileColumns> DirectoryWork::columnTexts(const std::vector<FileInfo> &infos)

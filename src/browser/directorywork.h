@@ -54,10 +54,21 @@ private:
 // asks to close the window. A directory with a call still left behind in it fails at once. The
 // thread of the stuck call is left behind; it holds the file system and its own part of the work,
 // and nothing of the window.
+//
+// Where the file system answers in parallel and the file buffer fills before the read is over, the
+// dates and sizes are asked while the read goes on: the files that will be listed are known then, and
+// the scan's worker starts their queries, in the order the list will show them; fileColumns() only
+// waits for the answers. What comes out is what asking them after the read gives: after a stall of
+// the read no answer is used, and a stalled file query is given up within the bound of
+// fileColumns()'s wait, the answers that came in by then kept.
 class DirectoryWork {
 public:
+    // When the file queries are asked (AfterTheRead: only once fileColumns() is called).
+    enum class FileQueries { WithTheRead, AfterTheRead };
+
     DirectoryWork(std::shared_ptr<FileSystem> fs, std::chrono::milliseconds bound,
-        std::chrono::milliseconds wholeBound, CallsLeftBehind *leftBehind);
+        std::chrono::milliseconds wholeBound, CallsLeftBehind *leftBehind,
+        FileQueries fileQueries = FileQueries::WithTheRead);
 
     ScanResult scan(const QByteArray &dirPath);
     // The columns of files[0] to files[count - 1]: fileInfos(), then columnTexts().
@@ -77,13 +88,21 @@ public:
     static QString dateTimeFormat();
 
 private:
+    struct Queries;
     bool mayCall(const QByteArray &dirPath);
     void gaveUp(const QByteArray &dirPath, const std::shared_ptr<BoundedWork> &work, const char *what);
+    static std::shared_ptr<BoundedWork> ask(const std::shared_ptr<Queries> &queries, int workers);
+    std::vector<FileInfo> answersOf(
+        const std::shared_ptr<Queries> &queries, const std::shared_ptr<BoundedWork> &work);
 
     std::shared_ptr<FileSystem> m_fs;
     std::chrono::milliseconds m_bound;
     QDeadlineTimer m_deadline;
     CallsLeftBehind *m_leftBehind;
+    FileQueries m_fileQueries;
+    // the file queries the last scan started while it read, and their work
+    std::shared_ptr<Queries> m_early;
+    std::shared_ptr<BoundedWork> m_earlyWork;
     bool m_stalled = false;
     bool m_leftCallBehind = false;
 };
