@@ -2,6 +2,7 @@
 #include "columnheaders.h"
 #include "listitems.h"
 #include "listview.h"
+#include "paths.h"
 
 #include <QListView>
 #include <QSignalSpy>
@@ -77,10 +78,13 @@ void TstListItems::batchItemPathIsItsDirectoryAndName_data()
     QTest::addColumn<QByteArray>("directory");
     QTest::addColumn<QByteArray>("name");
     QTest::addColumn<QByteArray>("path");
-    QTest::newRow("a directory") << QByteArray("/dir") << QByteArray("f.txt") << QByteArray("/dir/f.txt");
+    // the directory and the name joined by the system's separator
+    const QByteArray sep(1, pathSeparator());
+    QTest::newRow("a directory") << QByteArray("/dir") << QByteArray("f.txt")
+                                 << QByteArray("/dir" + sep + "f.txt");
     QTest::newRow("the root") << QByteArray("/") << QByteArray("f.txt") << QByteArray("/f.txt");
     QTest::newRow("bytes that are no UTF-8, a line break")
-        << QByteArray("/d\xff") << QByteArray("a\nb\xe9") << QByteArray("/d\xff/a\nb\xe9");
+        << QByteArray("/d\xff") << QByteArray("a\nb\xe9") << QByteArray("/d\xff" + sep + "a\nb\xe9");
     QTest::newRow("no directory: the path as given")
         << QByteArray() << QByteArray("/dir/f.txt") << QByteArray("/dir/f.txt");
 }
