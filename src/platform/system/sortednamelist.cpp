@@ -38,7 +38,7 @@ bool SortedNameList::less(const Item &a, const Item &b)
 
 void SortedNameList::addItem(const QString &label, const QByteArray &name)
 {
-    m_items.push_back(Item { label, name, m_collator.sortKey(label) });
+    m_items.push_back(Item { label, name, NameSortKey(m_collator, label) });
     m_sorted = m_items.size() < 2;
 }
 

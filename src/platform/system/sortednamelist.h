@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "namesortkey.h"
+
 #include <QByteArray>
 #include <QCollator>
-#include <QCollatorSortKey>
 #include <QString>
 #include <QtGlobal>
 
@@ -34,7 +35,7 @@ private:
     struct Item {
         QString label;
         QByteArray name;
-        QCollatorSortKey key;
+        NameSortKey key;
     };
     static bool less(const Item &a, const Item &b);
     const Item *itemAt(int index) const;
