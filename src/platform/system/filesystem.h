@@ -75,7 +75,8 @@ public:
     // system can.
     virtual FileInfo fileInfo(const QByteArray &dirPath, const QByteArray &name);
     // Whether fileInfo() may run on several threads at once, so that the calls to a far file system
-    // wait together. Every other call is made by one thread at a time.
+    // wait together, also while another thread reads the same directory (its dates and sizes are
+    // asked as soon as the files to list are known). Every other call is made by one thread at a time.
     virtual bool answersInParallel() const { return false; }
 };
 
