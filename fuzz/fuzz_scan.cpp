@@ -337,7 +337,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
     ScanResult result;
     bool stalled = false;
     {
-        DirectoryWork work(std::make_shared<ScriptedFileSystem>(script), bound);
+        DirectoryWork work(std::make_shared<ScriptedFileSystem>(script), bound, directoryWorkBound, nullptr);
         result = work.scan(dirPath);
         stalled = work.hasStalled();
     }
