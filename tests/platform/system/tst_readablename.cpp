@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "readablename.h"
 
+#include <QOperatingSystemVersion>
 #include <QTest>
 
 // Labels of names that try to hide or reorder what the user reads, and of names that are just text.
@@ -79,7 +80,11 @@ void TstReadableName::showsBytesThatAreNotUtf8_data()
     QTest::newRow("overlong slash") << QByteArray("a\xc0\xaf"
                                                   "b")
                                     << u"a\\xC0\\xAFb"_qs;
-    QTest::newRow("encoded surrogate") << QByteArray("\xed\xa0\x80") << u"\\xED\\xA0\\x80"_qs;
+    // On Windows names are UTF-16 carried as WTF-8: there these bytes are a lone surrogate of a name,
+    // shown by its code unit.
+    const bool utf16Names = QOperatingSystemVersion::currentType() == QOperatingSystemVersion::Windows;
+    QTest::newRow("encoded surrogate")
+        << QByteArray("\xed\xa0\x80") << (utf16Names ? u"\\uD800"_qs : u"\\xED\\xA0\\x80"_qs);
     QTest::newRow("past U+10FFFF") << QByteArray("\xf4\x90\x80\x80") << u"\\xF4\\x90\\x80\\x80"_qs;
     QTest::newRow("sequence cut short at the end") << QByteArray("euro\xe2\x82") << u"euro\\xE2\\x82"_qs;
     QTest::newRow("sequence cut short by ASCII") << QByteArray("\xe2\x82x") << u"\\xE2\\x82x"_qs;
