@@ -5,7 +5,7 @@ set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_dir=${BUILD_DIR:-$top/build}
 
-packages=(cmake g++ make pkg-config qt6-base-dev qt6-base-private-dev libglib2.0-dev libgl-dev fonts-dejavu-core shared-mime-info qt6-translations-l10n)
+packages=(cmake g++ make pkg-config qt6-base-dev qt6-base-private-dev libglib2.0-dev libgl-dev fonts-dejavu-core shared-mime-info qt6-translations-l10n tzdata)
 # scripts/test-package: the validators, the package tools and a virtual X server with a window manager
 packages+=(desktop-file-utils appstream lintian dpkg-dev file xvfb x11-utils openbox)
 # scripts/test-fuzz: clang with libFuzzer and the sanitizers' run-time
