@@ -2,6 +2,7 @@
 #pragma once
 
 #include "faultyfilesystem.h"
+#include "paths.h"
 
 #include <atomic>
 
@@ -26,9 +27,10 @@ public:
     std::optional<int> attributes(const QByteArray &path, EntryType hint = EntryType::Unknown) override
     {
         // the directory itself is one; every name in it a file
-        if (path == m_endless || path == m_endless + '/')
+        const QByteArray below = m_endless + pathSeparator();
+        if (path == m_endless || path == below)
             return attrDirectory;
-        if (path.startsWith(m_endless + '/'))
+        if (path.startsWith(below))
             return attrNormal;
         return FaultyFileSystem::attributes(path, hint);
     }
