@@ -480,7 +480,8 @@ void TstListView::reportCellsLookAsTheStyleDrawsThem()
     for (const QString &name : names) {
         ListItem *item = items()->add(name, "datei", "datei");
         item->setSubItem(1, u"24.12.2026 12:00:00 und ein Rest, der nicht passt"_qs);
-        item->setSubItem(2, QString::number(Q_INT64_C(1) << (item->index() * 7)));
+        // sizes of ever more digits, the shift kept inside 64 bits
+        item->setSubItem(2, QString::number(Q_INT64_C(1) << (item->index() * 7 % 63)));
     }
     if (selected)
         m_view->setSelectedItem(items()->item(5));
