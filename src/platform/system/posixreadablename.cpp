@@ -1,13 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "readablename.h"
 
-#include <algorithm>
-
-namespace {
-
 // The length of the valid UTF-8 sequence at bytes[i], or 0 when the byte there begins none (an
 // overlong form, a surrogate, a value past U+10FFFF, a stray or missing continuation byte).
-int sequenceLength(const QByteArray &bytes, qsizetype i)
+int nameSequenceLength(const QByteArray &bytes, qsizetype i)
 {
     const auto at = [&](qsizetype k) { return k < bytes.size() ? uchar(bytes.at(k)) : 0u; };
     const auto continuation = [](uint b) { return (b & 0xC0) == 0x80; };
@@ -33,35 +29,6 @@ int sequenceLength(const QByteArray &bytes, qsizetype i)
         return 4;
     }
     return 0;
-}
-
-} // namespace
-
-QString readableLabelOfBytes(const QByteArray &bytes)
-{
-    if (std::all_of(bytes.begin(), bytes.end(), [](char b) { return b >= 0x20 && b < 0x7F; }))
-        return QString::fromLatin1(bytes);
-    QString out;
-    out.reserve(bytes.size());
-    qsizetype runStart = 0;
-    const auto flushRun = [&](qsizetype end) {
-        if (end > runStart)
-            out += readableLabel(QString::fromUtf8(bytes.constData() + runStart, end - runStart));
-    };
-    qsizetype i = 0;
-    while (i < bytes.size()) {
-        const int length = sequenceLength(bytes, i);
-        if (length > 0) {
-            i += length;
-            continue;
-        }
-        flushRun(i);
-        out += QLatin1String("\\x")
-            + QString::number(uchar(bytes.at(i)), 16).toUpper().rightJustified(2, u'0');
-        runStart = ++i;
-    }
-    flushRun(i);
-    return out;
 }
 
 QString nameText(const QByteArray &bytes)

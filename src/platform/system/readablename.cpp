@@ -157,3 +157,33 @@ QString readableLabel(const QString &name)
     appendLabel(out, name);
     return out;
 }
+
+QString readableLabelOfBytes(const QByteArray &bytes)
+{
+    if (std::all_of(bytes.begin(), bytes.end(), [](char b) { return b >= 0x20 && b < 0x7F; }))
+        return QString::fromLatin1(bytes);
+    // a byte that begins no sequence of the system's encoding cannot come from a name but still
+    // shows what it is
+    QString out;
+    out.reserve(bytes.size());
+    qsizetype runStart = 0;
+    const auto flushRun = [&](qsizetype end) {
+        if (end > runStart)
+            out += readableLabel(
+                nameText(QByteArray::fromRawData(bytes.constData() + runStart, end - runStart)));
+    };
+    qsizetype i = 0;
+    while (i < bytes.size()) {
+        const int length = nameSequenceLength(bytes, i);
+        if (length > 0) {
+            i += length;
+            continue;
+        }
+        flushRun(i);
+        out += QLatin1String("\\x")
+            + QString::number(uchar(bytes.at(i)), 16).toUpper().rightJustified(2, u'0');
+        runStart = ++i;
+    }
+    flushRun(i);
+    return out;
+}

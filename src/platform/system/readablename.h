@@ -31,3 +31,7 @@ QString readableLabelOfBytes(const QByteArray &bytes);
 // The text of a name in file-system bytes, for the case mapping and the sorting that work on text:
 // UTF-8 on POSIX systems; on Windows the name's own UTF-16, an unpaired surrogate kept as it is.
 QString nameText(const QByteArray &bytes);
+
+// The length of the valid sequence of the system's encoding at bytes[i] (UTF-8; on Windows WTF-8),
+// 0 where the byte there begins none. One of the two things each system says of its name bytes.
+int nameSequenceLength(const QByteArray &bytes, qsizetype i);
