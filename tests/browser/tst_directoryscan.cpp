@@ -4,6 +4,7 @@
 #include "faultyfilesystem.h"
 #include "paths.h"
 #include "filesystem.h"
+#include "scratchnames.h"
 #include "scratchtree.h"
 #include "sortednamelist.h"
 
@@ -44,7 +45,7 @@ public:
     }
     std::optional<int> attributes(const QByteArray &path, EntryType) override
     {
-        return path.endsWith('/') || m_directories ? attrDirectory : attrNormal;
+        return path.endsWith(pathSeparator()) || m_directories ? attrDirectory : attrNormal;
     }
     std::optional<QDateTime> fileDateTime(const QByteArray &) override { return std::nullopt; }
     std::optional<qint64> fileLength(const QByteArray &) override { return std::nullopt; }
@@ -99,7 +100,7 @@ public:
     }
     std::optional<int> attributes(const QByteArray &path, EntryType) override
     {
-        return path.endsWith('/') || isDir(path.mid(path.lastIndexOf('/') + 1)) ? attrDirectory : attrNormal;
+        return path.endsWith(pathSeparator()) || isDir(baseName(path)) ? attrDirectory : attrNormal;
     }
     std::optional<QDateTime> fileDateTime(const QByteArray &) override { return std::nullopt; }
     std::optional<qint64> fileLength(const QByteArray &) override { return std::nullopt; }
@@ -328,6 +329,8 @@ void TstDirectoryScan::namesAreCaseMappedAndKeepTheirBytes()
     QFETCH(QByteArray, name);
     QFETCH(bool, directory);
     QFETCH(QString, label);
+    if (QString::fromUtf8(name).toUtf8() != name && !scratchHoldsNonUtf8Names())
+        QSKIP("this file system holds no name that is not UTF-8");
 
     ScratchTree tree;
     QVERIFY(directory ? tree.dir(name) : tree.file(name));
@@ -347,15 +350,28 @@ void TstDirectoryScan::hiddenEntriesAndLinksAreListed()
     QVERIFY(tree.file(".profile"));
     QVERIFY(tree.dir("real"));
     QVERIFY(tree.file("note"));
-    QVERIFY(tree.link("toDir", "real"));
-    QVERIFY(tree.link("toFile", "note"));
-    QVERIFY(tree.link("dangling", "nowhere"));
+    const bool links = scratchMakesLinks();
+    if (links) {
+        QVERIFY(tree.link("toDir", "real"));
+        QVERIFY(tree.link("toFile", "note"));
+        QVERIFY(tree.link("dangling", "nowhere"));
+    }
 
     const std::shared_ptr<FileSystem> fsSystem = makeSystemFileSystem();
     FileSystem &fs = *fsSystem;
     SortedNameList list;
     const ScanResult r = DirectoryScan::run(fs, list, tree.path());
+    if (!links) {
+        QCOMPARE(labelsOf(r.dirNames), (Labels { ".CONFIG", "REAL" }));
+        QCOMPARE(labelsOf(r.fileNames), (Labels { ".profile", "note" }));
+        QCOMPARE(r.dirCount, 3);
+        QCOMPARE(r.fileCount, 2);
+        QSKIP("no link can be made on this system: only the hidden entries were listed");
+    }
     // a link counts as what it points to; a dangling one as a file
+    // a link counts as what it points to; a dangling one as a file
+    qInfo() << labelsOf(r.dirNames) << labelsOf(r.fileNames) << fs.attributes(tree.pathOf("toDir"), EntryType::Unknown).value_or(-1) << fs.attributes(tree.pathOf("toFile"), EntryType::Unknown).value_or(-1);
+    for (const Enumerated &e : enumerated(tree.path())) qInfo() << e.name << e.isDir;
     QCOMPARE(labelsOf(r.dirNames), (Labels { ".CONFIG", "REAL", "TODIR" }));
     QCOMPARE(labelsOf(r.fileNames), (Labels { ".profile", "dangling", "note", "tofile" }));
     QCOMPARE(r.dirCount, 4);
@@ -364,6 +380,8 @@ void TstDirectoryScan::hiddenEntriesAndLinksAreListed()
 
 void TstDirectoryScan::labelsThatCompareEqualKeepTheirOwnNames()
 {
+    if (!scratchTellsCaseApart())
+        QSKIP("this file system takes names that differ only in case for one name");
     ScratchTree tree;
     for (const char *name : { "foo", "Foo", "FOO", "apple", "zeta" })
         QVERIFY(tree.file(name));
@@ -472,7 +490,7 @@ void TstDirectoryScan::failuresAreSkipped()
     QVERIFY(emptyFrom(r.dirNames, dirs.size()));
     QVERIFY(emptyFrom(r.fileNames, files.size()));
     // every result, the closing empty one too, was asked for its attributes
-    QCOMPARE(fs.attributePaths.last(), tree.path() + '/');
+    QCOMPARE(fs.attributePaths.last(), tree.path() + pathSeparator());
 }
 
 void TstDirectoryScan::failingNextEndsTheScan_data()
