@@ -2,10 +2,14 @@
 #include "sortedlistbox.h"
 
 #include <QApplication>
+#include <QLocale>
+#include <QSysInfo>
 #include <QTest>
 
 // Runs with the messages in English and the collation Swedish, as a user may set them apart: the list
-// has to follow the collation (in Swedish "ä" comes after "z", in English next to "a").
+// has to follow the collation (in Swedish "ä" comes after "z", in English next to "a"). On POSIX
+// systems the test sets the collation itself (LC_COLLATE); Windows takes it from the user's regional
+// settings, which a process cannot change for itself (under Wine: from LC_ALL, which the suite sets).
 class TstSortedListBox : public QObject {
     Q_OBJECT
 
@@ -18,16 +22,21 @@ void TstSortedListBox::itemsFollowTheUsersCollation_data()
 {
     QTest::addColumn<QStringList>("added");
     QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<bool>("swedishOnly"); // the order holds in the Swedish collation only
     QTest::newRow("letters in the collation's order")
-        << QStringList { "zebra", "äpple", "apa" } << QStringList { "apa", "zebra", "äpple" };
-    QTest::newRow("numbers by value, case ignored")
-        << QStringList { "datei10", "Datei2", "datei1" } << QStringList { "datei1", "Datei2", "datei10" };
+        << QStringList { "zebra", "äpple", "apa" } << QStringList { "apa", "zebra", "äpple" } << true;
+    QTest::newRow("numbers by value, case ignored") << QStringList { "datei10", "Datei2", "datei1" }
+                                                    << QStringList { "datei1", "Datei2", "datei10" } << false;
 }
 
 void TstSortedListBox::itemsFollowTheUsersCollation()
 {
     QFETCH(QStringList, added);
     QFETCH(QStringList, expected);
+    QFETCH(bool, swedishOnly);
+    if (swedishOnly && QSysInfo::productType() == QLatin1String("windows")
+        && SortedListBox::collator().locale().language() != QLocale::Swedish)
+        QSKIP("Windows takes the collation from the user's regional settings, and they are not Swedish");
 
     SortedListBox list;
     for (const QString &label : std::as_const(added))
