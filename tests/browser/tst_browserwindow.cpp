@@ -7,8 +7,10 @@
 #include "drivelistbox.h"
 #include "heldfilesystem.h"
 #include "imagelist.h"
+#include "paths.h"
 #include "queuedinput.h"
 #include "rootedfilesystem.h"
+#include "scratchnames.h"
 #include "slowfilesystem.h"
 #include "sortedlistbox.h"
 #include "twips.h"
@@ -23,6 +25,8 @@
 #include <QSemaphore>
 #include <QTimer>
 #include <QTreeView>
+
+#include <algorithm>
 
 using namespace dorvane;
 using namespace std::chrono_literals;
@@ -42,7 +46,8 @@ const QString noApplication = QStringLiteral("Mit dieser Datei ist keine Anwendu
 
 // The drive, as the window sees it:
 //   ReadMe.TXT (1234 bytes), autoexec.bat
-//   Leer/      note.txt, Foo, foo, caf\xe9.txt, "my file.tar.gz" (no subdirectories)
+//   Leer/      note.txt, Foo, foo, caf\xe9.txt, "my file.tar.gz" (no subdirectories; foo only where the
+//              file system tells case apart, caf\xe9.txt only where it holds names that are not UTF-8)
 //   Programme/ Beta/, Alpha/ (holds deep.txt), b.txt, A.txt
 //   Windows/   System32/, Fonts/, win.ini
 // so the root's nodes are LEER (VLEER2), PROGRAMME (VPROGRAMME3) and WINDOWS (VWINDOWS4).
@@ -118,9 +123,12 @@ void TstBrowserWindow::init()
     QVERIFY(t.file("ReadMe.TXT", 1234));
     QVERIFY(t.file("autoexec.bat"));
     QVERIFY(t.dir("Leer"));
-    for (const char *name :
-        { "Leer/note.txt", "Leer/Foo", "Leer/foo", "Leer/caf\xe9.txt", "Leer/my file.tar.gz" })
+    for (const char *name : { "Leer/note.txt", "Leer/Foo", "Leer/my file.tar.gz" })
         QVERIFY(t.file(name));
+    if (scratchTellsCaseApart())
+        QVERIFY(t.file("Leer/foo"));
+    if (scratchHoldsNonUtf8Names())
+        QVERIFY(t.file("Leer/caf\xe9.txt"));
     QVERIFY(t.dir("Programme"));
     QVERIFY(t.dir("Programme/Beta"));
     QVERIFY(t.dir("Programme/Alpha"));
@@ -484,7 +492,12 @@ void TstBrowserWindow::clickOnDirectoryWithoutSubdirectoriesAddsNothing()
     QVERIFY(!leer->isExpanded());
     QCOMPARE(leer->image(), QStringLiteral("geschlossen"));
     QCOMPARE(m_form->selectedPath, onDrive("Leer"));
-    QCOMPARE(listTexts(), (QStringList { "caf\uFFFD.txt", "foo", "foo", "my file.tar.gz", "note.txt" }));
+    QStringList texts { "foo", "my file.tar.gz", "note.txt" };
+    if (scratchTellsCaseApart())
+        texts.insert(1, "foo");
+    if (scratchHoldsNonUtf8Names())
+        texts.prepend("caf\uFFFD.txt");
+    QCOMPARE(listTexts(), texts);
 }
 
 void TstBrowserWindow::keyCounterRunsAcrossBranches()
@@ -679,6 +692,10 @@ void TstBrowserWindow::doubleClickOpensTheExactFile()
     QFETCH(int, occurrence);
     QFETCH(QByteArray, file);
     QFETCH(QByteArray, directory);
+    if (occurrence > 0 && !scratchTellsCaseApart())
+        QSKIP("this file system takes names that differ only in case for one name");
+    if (QString::fromUtf8(file).toUtf8() != file && !scratchHoldsNonUtf8Names())
+        QSKIP("this file system holds no name that is not UTF-8");
     openWindow();
     for (const QString &key : std::as_const(clicks))
         clickNode(key);
@@ -691,6 +708,8 @@ void TstBrowserWindow::doubleClickOpensTheExactFile()
 
 void TstBrowserWindow::fileInSlashRootOpensInSlash()
 {
+    if (pathSeparator() != '/')
+        QSKIP("a drive at \"/\" is a POSIX file system's");
     RootedFileSystem rooted(m_drive->path());
     m_drives.list = { { QStringLiteral("/"), QString() } };
     openWindow({ &rooted, &m_drives, &m_dialogs, &m_opener });
@@ -1030,6 +1049,9 @@ void TstBrowserWindow::nameThatCouldLieShowsVisibleMarks()
     QFETCH(QByteArray, name);
     QFETCH(bool, directory);
     QFETCH(QString, label);
+    if (std::any_of(name.cbegin(), name.cend(), [](char c) { return uchar(c) < 0x20; })
+        && !scratchHoldsControlCharacters())
+        QSKIP("this file system holds no name with a control character");
     ScratchTree &drive = newDrive();
     QVERIFY(directory ? drive.dir(name) && drive.file(name + "/inner.txt") : drive.file(name));
     openWindow();
@@ -1092,9 +1114,10 @@ void TstBrowserWindow::driveNodeShowsItsMountPointReadably()
                                              "kcits");
     QVERIFY(m_drive->dir(mount.mid(m_drive->path().size() + 1)));
     QVERIFY(m_drive->file(mount.mid(m_drive->path().size() + 1) + "/x.txt"));
-    m_drives.list = { { QFile::decodeName(mount), QString() } };
+    m_drives.list = { { QString::fromUtf8(mount), QString() } };
     openWindow();
-    QCOMPARE(driveNode()->text(), QFile::decodeName(m_drive->path()) + QStringLiteral("/usb\\u202Ekcits"));
+    QCOMPARE(driveNode()->text(),
+        QString::fromUtf8(m_drive->path()) + QLatin1Char(pathSeparator()) + QStringLiteral("usb\\u202Ekcits"));
     QCOMPARE(driveNode()->path(), mount);
     QCOMPARE(listTexts(), QStringList { "x.txt" });
     doubleClickItem("x.txt");
@@ -1226,6 +1249,8 @@ void TstBrowserWindow::rootPastBothCountLimitsEndsTheReadEarly()
 // file an item, and a double-click on each item opens exactly that file.
 void TstBrowserWindow::randomNamesKeepTheirOwnBytes()
 {
+    if (!scratchHoldsNonUtf8Names())
+        QSKIP("this file system holds no name that is not UTF-8, and these names are any bytes");
     ScratchTree &drive = newDrive();
     QVERIFY(drive.isValid());
     QVERIFY(drive.dir("Wild"));

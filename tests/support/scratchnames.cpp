@@ -52,6 +52,12 @@ bool scratchHoldsNonUtf8Names()
     return holds;
 }
 
+bool scratchHoldsControlCharacters()
+{
+    static const bool holds = listsExactly({ "a\nb\tc\x1b" });
+    return holds;
+}
+
 bool scratchTellsCaseApart()
 {
     static const bool tells = listsExactly({ "foo", "Foo" });

@@ -7,6 +7,8 @@
 
 // Whether a name of bytes that are not UTF-8 is made and listed again as exactly those bytes.
 bool scratchHoldsNonUtf8Names();
+// Whether a name with control characters (a newline, a tab, an escape) is made and listed again.
+bool scratchHoldsControlCharacters();
 // Whether two names that differ only in letter case are two entries.
 bool scratchTellsCaseApart();
 // Whether a symbolic link is made and listed beside its target (Windows makes one only for an
