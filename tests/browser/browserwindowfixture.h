@@ -68,7 +68,8 @@ protected:
     ScratchTree &newDrive()
     {
         m_drive = std::make_unique<ScratchTree>();
-        m_drives.list = { { QFile::decodeName(m_drive->path()), QString() } };
+        // the root's bytes as they are: the label's local encoding may not hold every character of the path
+        m_drives.list = { { QFile::decodeName(m_drive->path()), QString(), m_drive->path() } };
         return *m_drive;
     }
     // The drive's root for an empty relative path, else the path below it.

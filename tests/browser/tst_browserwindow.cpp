@@ -1114,7 +1114,7 @@ void TstBrowserWindow::driveNodeShowsItsMountPointReadably()
                                              "kcits");
     QVERIFY(m_drive->dir(mount.mid(m_drive->path().size() + 1)));
     QVERIFY(m_drive->file(mount.mid(m_drive->path().size() + 1) + "/x.txt"));
-    m_drives.list = { { QString::fromUtf8(mount), QString() } };
+    m_drives.list = { { QString::fromUtf8(mount), QString(), mount } };
     openWindow();
     QCOMPARE(driveNode()->text(),
         QString::fromUtf8(m_drive->path()) + QLatin1Char(pathSeparator()) + QStringLiteral("usb\\u202Ekcits"));
