@@ -1122,7 +1122,7 @@ void TstBrowserWindow::driveNodeShowsItsMountPointReadably()
     QCOMPARE(listTexts(), QStringList { "x.txt" });
     doubleClickItem("x.txt");
     QCOMPARE(m_opener.calls.size(), 1);
-    QCOMPARE(m_opener.calls[0].path, mount + "/x.txt");
+    QCOMPARE(m_opener.calls[0].path, joinPath(mount, "x.txt"));
 }
 
 // Keys and a click that the user gives while a directory is read wait until the click's handler has
