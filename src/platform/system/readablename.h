@@ -35,3 +35,9 @@ QString nameText(const QByteArray &bytes);
 // The length of the valid sequence of the system's encoding at bytes[i] (UTF-8; on Windows WTF-8),
 // 0 where the byte there begins none. One of the two things each system says of its name bytes.
 int nameSequenceLength(const QByteArray &bytes, qsizetype i);
+
+// The length of the valid UTF-8 sequence at bytes[i], or 0 when the byte there begins none (an
+// overlong form, a value past U+10FFFF, a stray or missing continuation byte, and a surrogate unless
+// surrogates are sequences, as in the WTF-8 of a Windows name).
+enum Surrogates { SurrogatesAreInvalid, SurrogatesAreSequences };
+int utf8SequenceLength(const QByteArray &bytes, qsizetype i, Surrogates surrogates);

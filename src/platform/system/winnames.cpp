@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "winnames.h"
 
+#include "readablename.h"
+
 #include <QList>
 
 #include <windows.h>
@@ -152,28 +154,8 @@ constexpr size_t maxPath = 260;
 
 int wtf8SequenceLength(const QByteArray &bytes, qsizetype i)
 {
-    const auto at = [&](qsizetype k) { return k < bytes.size() ? uint(uchar(bytes.at(k))) : 0u; };
-    const auto continuation = [](uint b) { return (b & 0xC0) == 0x80; };
-    const uint b0 = at(i);
-    if (b0 < 0x80)
-        return 1;
-    if (b0 >= 0xC2 && b0 <= 0xDF)
-        return continuation(at(i + 1)) ? 2 : 0;
-    if (b0 >= 0xE0 && b0 <= 0xEF) {
-        // unlike UTF-8, ED A0 to ED BF (a surrogate) is a sequence of its own
-        if (!continuation(at(i + 1)) || !continuation(at(i + 2)))
-            return 0;
-        return b0 == 0xE0 && at(i + 1) < 0xA0 ? 0 : 3;
-    }
-    if (b0 >= 0xF0 && b0 <= 0xF4) {
-        const uint b1 = at(i + 1);
-        if (!continuation(b1) || !continuation(at(i + 2)) || !continuation(at(i + 3)))
-            return 0;
-        if ((b0 == 0xF0 && b1 < 0x90) || (b0 == 0xF4 && b1 >= 0x90))
-            return 0;
-        return 4;
-    }
-    return 0;
+    // unlike UTF-8, ED A0 to ED BF (a surrogate) is a sequence of its own
+    return utf8SequenceLength(bytes, i, SurrogatesAreSequences);
 }
 
 QByteArray wtf8FromUtf16(const char16_t *units, qsizetype count)
