@@ -8,5 +8,5 @@ NameSortKey::NameSortKey(const QCollator &collator, const QString &label)
 
 int NameSortKey::compare(const NameSortKey &other) const
 {
-    return m_collatorKey->compare(*other.m_collatorKey);
+    return m_collatorKey.compare(other.m_collatorKey);
 }
