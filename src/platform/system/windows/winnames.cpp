@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows' wide characters are UTF-16 code units");
 
 namespace {
@@ -118,9 +120,29 @@ bool isLetter(wchar_t c)
     return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z');
 }
 
-// The length of the root of an absolute path ("C:\" is 3, "\\server\share" up to the separator after
-// the share), 0 for a relative one and for a path already in a device or extended form.
+// ASCII letters in upper case: Win32 compares its prefixes and device names so.
+std::wstring upper(std::wstring text)
+{
+    for (wchar_t &c : text) {
+        if (c >= L'a' && c <= L'z')
+            c = wchar_t(c - L'a' + L'A');
+    }
+    return text;
+}
+
+// The kind of an absolute path's root and where its steps begin: "C:\" (3), "\\server\share" (up to
+// the separator after the share), and the device and extended forms "\\?\C:\", "\\?\UNC\server\share"
+// and "\\?\NAME" (a volume or a device by its name). A relative path ("a\b", "\a", "C:a") has none.
 enum class Root { Relative, Drive, Share, Device };
+
+// The end of the step that begins at i: the next separator, or the end.
+size_t stepEnd(const std::wstring &path, size_t i)
+{
+    while (i < path.size() && !isSeparator(path[i]))
+        ++i;
+    return i;
+}
+
 Root rootOf(const std::wstring &path, size_t &rootEnd)
 {
     rootEnd = 0;
@@ -128,23 +150,62 @@ Root rootOf(const std::wstring &path, size_t &rootEnd)
         rootEnd = 3;
         return Root::Drive;
     }
-    if (path.size() >= 4 && isSeparator(path[0]) && isSeparator(path[1])
-        && (path[2] == L'?' || path[2] == L'.') && isSeparator(path[3]))
-        return Root::Device;
-    if (path.size() >= 3 && isSeparator(path[0]) && isSeparator(path[1]) && !isSeparator(path[2])) {
-        // \\server\share: the server and the share are the root
-        size_t end = 2;
-        while (end < path.size() && !isSeparator(path[end]))
-            ++end;
-        if (end >= path.size())
-            return Root::Relative;
-        ++end;
-        while (end < path.size() && !isSeparator(path[end]))
-            ++end;
+    if (path.size() < 3 || !isSeparator(path[0]) || !isSeparator(path[1]))
+        return Root::Relative;
+    if (path.size() >= 4 && (path[2] == L'?' || path[2] == L'.') && isSeparator(path[3])) {
+        size_t end = stepEnd(path, 4);
+        if (end == 7 && upper(path.substr(4, 3)) == L"UNC") {
+            // UNC\server\share
+            for (int part = 0; part < 2 && end < path.size(); ++part)
+                end = stepEnd(path, end + 1);
+        }
         rootEnd = end;
-        return Root::Share;
+        return Root::Device;
     }
-    return Root::Relative;
+    if (isSeparator(path[2]))
+        return Root::Relative;
+    // \\server\share: the server and the share are the root
+    const size_t server = stepEnd(path, 2);
+    if (server >= path.size())
+        return Root::Relative;
+    rootEnd = stepEnd(path, server + 1);
+    return Root::Share;
+}
+
+// The root with "\" between its parts and at its end (the caller's own prefix kept).
+std::wstring rootSteps(const std::wstring &path, size_t rootEnd)
+{
+    std::wstring root = path.substr(0, rootEnd);
+    for (wchar_t &c : root) {
+        if (c == L'/')
+            c = L'\\';
+    }
+    if (root.back() != L'\\')
+        root += L'\\';
+    return root;
+}
+
+// Whether Win32's parsing of a plain path would take name for another: a device name before any
+// extension ("nul.txt", "COM1", "con .log"), or a trailing dot or blank, which it strips.
+bool win32RenamesStep(const std::wstring &name)
+{
+    if (name.empty() || name == L"." || name == L"..")
+        return false;
+    if (name.back() == L'.' || name.back() == L' ')
+        return true;
+    std::wstring base = name.substr(0, std::min(name.find(L'.'), name.find(L':')));
+    while (!base.empty() && base.back() == L' ')
+        base.pop_back();
+    base = upper(base);
+    if (base == L"CON" || base == L"PRN" || base == L"AUX" || base == L"NUL" || base == L"CONIN$"
+        || base == L"CONOUT$")
+        return true;
+    // COM0 to COM9 and LPT0 to LPT9, the superscript digits one to three among them
+    if (base.size() == 4 && (base.compare(0, 3, L"COM") == 0 || base.compare(0, 3, L"LPT") == 0)) {
+        const wchar_t digit = base[3];
+        return (digit >= L'0' && digit <= L'9') || digit == 0xB9 || digit == 0xB2 || digit == 0xB3;
+    }
+    return false;
 }
 
 // MAX_PATH, with its closing NUL
@@ -207,14 +268,13 @@ std::wstring win32Path(const QByteArray &path)
         }
         return wide;
     case Root::Device:
-        // the caller's own form: taken as it is
-        return wide;
+        // already the extended or a device form: its steps as "\" takes them, its root as it is
+        return rootSteps(wide, rootEnd) + cleanSteps(wide, rootEnd);
     case Root::Drive: {
-        const std::wstring rest = cleanSteps(wide, rootEnd);
         std::wstring out = L"\\\\?\\";
         out += wide[0];
         out += L":\\";
-        out += rest;
+        out += cleanSteps(wide, rootEnd);
         return out;
     }
     case Root::Share: {
@@ -231,6 +291,22 @@ std::wstring win32Path(const QByteArray &path)
     return wide;
 }
 
+bool plainFormKeepsNames(const QByteArray &path)
+{
+    const std::wstring wide = wideFromWtf8(path);
+    size_t rootEnd = 0;
+    const Root root = rootOf(wide, rootEnd);
+    if (root == Root::Device)
+        return false;
+    for (size_t i = rootEnd; i <= wide.size();) {
+        const size_t end = stepEnd(wide, i);
+        if (win32RenamesStep(wide.substr(i, end - i)))
+            return false;
+        i = end + 1;
+    }
+    return true;
+}
+
 std::wstring shellPath(const QByteArray &path)
 {
     std::wstring wide = wideFromWtf8(path);
@@ -238,7 +314,18 @@ std::wstring shellPath(const QByteArray &path)
         if (c == L'/')
             c = L'\\';
     }
-    if (wide.size() < maxPath)
+    size_t rootEnd = 0;
+    switch (rootOf(wide, rootEnd)) {
+    case Root::Relative:
+        // as the system parses it, relative to a directory of the process's
+        return wide;
+    case Root::Device:
+        return win32Path(path);
+    case Root::Drive:
+    case Root::Share:
+        break;
+    }
+    if (wide.size() < maxPath && plainFormKeepsNames(path))
         return wide;
     return win32Path(path);
 }

@@ -27,10 +27,15 @@ int wtf8SequenceLength(const QByteArray &bytes, qsizetype i);
 // path in the form a Win32 call takes it: "/" as "\" and, for an absolute path, the extended-length
 // form ("\\?\C:\...", "\\?\UNC\server\share\..."), which reaches past MAX_PATH and takes every name
 // exactly as the directory listing gave it (a trailing dot or blank, a reserved device name). Empty
-// and "." steps are left out and ".." takes the step before it, as the system's own parsing would do.
-// A relative path stays as the system parses it.
+// and "." steps are left out and ".." takes the step before it, as the system's own parsing would do
+// (also in a path given in the extended or a device form already, whose root stays as it is). A
+// relative path ("a\b", "\a", the drive-relative "C:a") stays as the system parses it.
 std::wstring win32Path(const QByteArray &path);
-// The same for a path that the shell takes: the plain form while the path fits in MAX_PATH.
+// Whether Win32's parsing of the plain form of path keeps every name in it: none is a device name
+// before its extension ("nul.txt", "COM1") and none ends in a dot or a blank, which it strips.
+bool plainFormKeepsNames(const QByteArray &path);
+// The same for a path that the shell takes: the plain form while the path fits in MAX_PATH (259
+// characters and its NUL) and the plain form keeps its names, else the extended form.
 std::wstring shellPath(const QByteArray &path);
 
 // For its lifetime, a call on this thread that finds a drive without its medium fails at once instead

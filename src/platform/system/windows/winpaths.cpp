@@ -22,32 +22,45 @@ bool isLetter(char c)
 }
 
 // The length of path's root: "C:\" 3, "C:" 2 (the drive's current directory), "\\server\share\"
-// up to and with the separator after the share, "\\?\C:\" 7, "\" 1; 0 for a relative path.
+// up to and with the separator after the share, "\\?\C:\" 7, "\\?\UNC\server\share\" as a share's,
+// "\\?\NAME\" for a volume or a device by its name, "\" 1; 0 for a relative path.
 qsizetype rootLength(const QByteArray &path)
 {
     const auto sep = [&](qsizetype i) { return i < path.size() && isSeparator(path.at(i)); };
-    if (path.size() >= 2 && isLetter(path.at(0)) && path.at(1) == ':')
-        return sep(2) ? 3 : 2;
-    if (sep(0) && sep(1)) {
-        qsizetype i = 2;
-        if (i < path.size() && (path.at(i) == '?' || path.at(i) == '.') && sep(i + 1)) {
-            // an extended or device path: its drive or UNC\server\share is the root
-            i += 2;
-            if (path.size() >= i + 2 && isLetter(path.at(i)) && path.at(i + 1) == ':')
-                return sep(i + 2) ? i + 3 : i + 2;
-            if (path.mid(i, 4).toUpper() == "UNC" && sep(i + 3))
-                i += 4;
-        }
-        // server, then share
-        for (int part = 0; part < 2; ++part) {
+    // from i, the steps that belong to the root, each with the separator after it
+    const auto steps = [&](qsizetype i, int count) {
+        for (int part = 0; part < count && i < path.size(); ++part) {
             while (i < path.size() && !isSeparator(path.at(i)))
                 ++i;
             if (i < path.size())
                 ++i;
         }
         return i;
+    };
+    if (path.size() >= 2 && isLetter(path.at(0)) && path.at(1) == ':')
+        return sep(2) ? 3 : 2;
+    if (!sep(0))
+        return 0;
+    if (!sep(1))
+        return 1;
+    if (path.size() >= 4 && (path.at(2) == '?' || path.at(2) == '.') && sep(3)) {
+        // an extended or device path: its drive, its UNC\server\share or its device is the root
+        const qsizetype i = 4;
+        if (path.size() >= i + 2 && isLetter(path.at(i)) && path.at(i + 1) == ':')
+            return sep(i + 2) ? i + 3 : i + 2;
+        if (path.mid(i, 3).toUpper() == "UNC" && (path.size() == i + 3 || sep(i + 3)))
+            return steps(i, 3);
+        return steps(i, 1);
     }
-    return sep(0) ? 1 : 0;
+    // server, then share
+    return steps(2, 2);
+}
+
+// A root that names a drive's current directory ("C:"), not a directory of its own: a ".." after it
+// climbs from there, where no step of the path shows it.
+bool isDriveRelative(const QByteArray &path, qsizetype root)
+{
+    return root == 2 && path.at(1) == ':';
 }
 
 // The root in its own form: separators as "\", a share's root ending in one.
@@ -69,7 +82,8 @@ char pathSeparator()
 
 QByteArray joinPath(const QByteArray &dir, const QByteArray &name)
 {
-    if (dir.isEmpty() || isSeparator(dir.back()))
+    // "C:" is the drive's current directory: "C:x" lies in it, "C:\x" in the drive's root
+    if (dir.isEmpty() || isSeparator(dir.back()) || (dir.size() == 2 && isDriveRelative(dir, 2)))
         return dir + name;
     return dir + '\\' + name;
 }
@@ -97,10 +111,9 @@ SplitPath splitFilePath(const QByteArray &path)
     QByteArray directory = path.left(p);
     while (directory.size() > root && isSeparator(directory.back()))
         directory.chop(1);
+    // "C:x" lies in the drive's current directory "C:", which stays as it is
     if (directory.isEmpty())
         directory = "\\"; // the root of the current drive
-    else if (directory.size() == 2 && directory.at(1) == ':')
-        directory += '\\'; // "C:" names the drive's current directory, "C:\" its root
     return { directory, file };
 }
 
@@ -118,7 +131,7 @@ QByteArray cleanPath(const QByteArray &path)
             // nothing
         } else if (step == ".." && !steps.isEmpty() && steps.constLast() != "..") {
             steps.removeLast();
-        } else if (step != ".." || root == 0) {
+        } else if (step != ".." || root == 0 || isDriveRelative(path, root)) {
             steps.append(step);
         }
         i = end + 1;
