@@ -20,8 +20,6 @@
 #include "treeview.h"
 #include "twips.h"
 
-#include <qpa/qwindowsysteminterface_p.h>
-
 #include <QFile>
 #include <QGuiApplication>
 #include <QLocale>
@@ -70,14 +68,6 @@ const QString driveImage = QStringLiteral("HDD");
 // the one kind of thing ShellOpenFile opens
 const QString fileKind = QStringLiteral("Datei");
 
-// A close request the window system has queued (the title bar's button, Alt+F4, the session ending).
-// While a directory is read it waits in the queue like user input; seeing it there lets the read give
-// up at once, so that the handler returns and the request is handled, in its order, moments later.
-bool closeRequested()
-{
-    return QWindowSystemInterfacePrivate::peekWindowSystemEvent(QWindowSystemInterfacePrivate::Close);
-}
-
 } // namespace
 
 Form1::Form1()
@@ -101,8 +91,6 @@ Form1::Form1(const Services &services, QWidget *parent)
         m_newFileSystem = services.newFileSystem ? services.newFileSystem : makeSystemFileSystem;
         m_fs = m_newFileSystem();
     }
-    // the user's wish to close the window never waits for a file system
-    BoundedWork::setStopRequest(closeRequested);
     if (!m_dialogs) {
         m_ownDialogs = std::make_unique<QtDialogs>(this);
         m_dialogs = m_ownDialogs.get();

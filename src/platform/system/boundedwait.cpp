@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "boundedwait.h"
 
-#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QEvent>
+#include <QPointer>
 #include <QThread>
 #include <QTimer>
 
 #include <algorithm>
+#include <deque>
 #include <system_error>
 #include <thread>
 
@@ -28,6 +30,167 @@ bool isWordInCall(quint64 word)
 {
     return (word & 1) != 0;
 }
+
+// What the window system hands to a window, as a wait on the GUI thread treats it.
+enum class Kind {
+    Other, // goes through: painting, exposure, focus, answers, the program's own events
+    Input, // held: a release, a move, the pointer entering or leaving
+    Action, // held, and it waits at most inputWaitBound: a press, a key, a turn of the wheel
+    Close, // held, and it ends every wait at once: the user asks to close the window
+    ShortcutQuery, // whether the focus takes a key before the shortcuts do: answered yes, so that
+                   // no shortcut runs now; the key itself comes next and is held
+};
+
+Kind kindOf(const QObject *receiver, const QEvent *event)
+{
+    // Only what comes from the window system to a window itself: what a window passes on to its
+    // widgets, and what is handed on here after a wait, is not spontaneous.
+    if (!event->spontaneous() || !receiver->isWindowType())
+        return Kind::Other;
+    switch (event->type()) {
+    case QEvent::Close:
+        return Kind::Close;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::Wheel:
+    case QEvent::TouchBegin:
+    case QEvent::TabletPress:
+    case QEvent::ContextMenu:
+        return Kind::Action;
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseMove:
+    case QEvent::KeyRelease:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+    case QEvent::NativeGesture:
+    case QEvent::Enter:
+    case QEvent::Leave:
+        return Kind::Input;
+    case QEvent::ShortcutOverride:
+        return Kind::ShortcutQuery;
+    default:
+        return Kind::Other;
+    }
+}
+
+// The user's input while the GUI thread waits. A wait goes on delivering everything the window
+// system sends, so that a close reaches the program however it comes (X11's window manager sends it
+// as a client message that Qt's xcb backend reads with the keys and clicks; Wayland's compositor and
+// Windows' WM_CLOSE have paths of their own); what it delivers to a window is sorted here. Input is
+// held, each event a copy taken where the window system hands it to its window, and handed on to
+// the same window in its order once no wait is under way any more: the handler that waited has
+// returned, and the input is handled as if it had come then. A close asked for ends every wait at
+// once, as its bound does, and is handed on in its turn; so does an action of the user once it has
+// waited inputWaitBound.
+class HeldInput : public QObject {
+public:
+    // The one of the application, on its thread, made at the first wait there.
+    static HeldInput &of(QCoreApplication *app)
+    {
+        static QPointer<HeldInput> held;
+        if (!held)
+            held = new HeldInput(app);
+        return *held;
+    }
+
+    void beginWait() { ++m_waits; }
+    void endWait()
+    {
+        if (--m_waits == 0 && !m_held.empty())
+            postHandOn();
+    }
+    // A wait must end now: a close is held, or an action has waited its bound.
+    bool mustEnd(Clock::time_point now) const
+    {
+        const std::optional<Clock::time_point> due = actionDue();
+        return m_closes > 0 || (due && now >= *due);
+    }
+    // When the oldest action held will have waited its bound.
+    std::optional<Clock::time_point> actionDue() const
+    {
+        for (const Held &h : m_held) {
+            if (h.kind == Kind::Action)
+                return h.since + inputWaitBound;
+        }
+        return std::nullopt;
+    }
+
+protected:
+    bool eventFilter(QObject *receiver, QEvent *event) override
+    {
+        // Held while a wait is under way, and while held input waits to be handed on, so that
+        // nothing overtakes it; not while it is handed on, when a dialog that a handler opens gets
+        // its input as usual.
+        if (m_waits == 0 && (m_held.empty() || m_handingOn))
+            return false;
+        const Kind kind = kindOf(receiver, event);
+        switch (kind) {
+        case Kind::Other:
+            return false;
+        case Kind::ShortcutQuery:
+            // handed on, a key press is not spontaneous and goes through the shortcuts then
+            event->accept();
+            return true;
+        case Kind::Input:
+        case Kind::Action:
+        case Kind::Close:
+            break;
+        }
+        m_held.push_back({ receiver, std::unique_ptr<QEvent>(event->clone()), kind, Clock::now() });
+        if (kind == Kind::Close)
+            ++m_closes;
+        return true;
+    }
+
+private:
+    struct Held {
+        QPointer<QObject> receiver;
+        std::unique_ptr<QEvent> event;
+        Kind kind;
+        Clock::time_point since;
+    };
+
+    explicit HeldInput(QCoreApplication *app)
+        : QObject(app)
+    {
+        app->installEventFilter(this);
+    }
+
+    void postHandOn()
+    {
+        if (std::exchange(m_posted, true))
+            return;
+        QMetaObject::invokeMethod(this, [this] { handOn(); }, Qt::QueuedConnection);
+    }
+
+    void handOn()
+    {
+        m_posted = false;
+        // A handler run by input handed on may wait and show a dialog: the input after it waits
+        // for this loop, further out, to go on.
+        if (m_waits > 0 || std::exchange(m_handingOn, true))
+            return;
+        while (m_waits == 0 && !m_held.empty()) {
+            Held next = std::move(m_held.front());
+            m_held.pop_front();
+            if (next.kind == Kind::Close)
+                --m_closes;
+            if (next.receiver)
+                QCoreApplication::sendEvent(next.receiver, next.event.get());
+        }
+        m_handingOn = false;
+    }
+
+    std::deque<Held> m_held;
+    int m_closes = 0; // closes held
+    int m_waits = 0; // waits under way on this thread
+    bool m_handingOn = false;
+    bool m_posted = false;
+};
 
 } // namespace
 
@@ -216,13 +379,14 @@ std::optional<Clock::time_point> BoundedWork::look(std::vector<Seen> &seen, std:
 
 BoundedWork::Outcome BoundedWork::wait(std::chrono::milliseconds bound, QDeadlineTimer deadline)
 {
-    const QCoreApplication *app = QCoreApplication::instance();
-    const bool onGuiThread = app && QThread::currentThread() == app->thread();
+    QCoreApplication *app = QCoreApplication::instance();
+    HeldInput *held = app && QThread::currentThread() == app->thread() ? &HeldInput::of(app) : nullptr;
     QTimer timer;
     timer.setSingleShot(true);
     timer.setTimerType(Qt::PreciseTimer);
     QObject::connect(&timer, &QTimer::timeout, &timer, [] { }); // wakes the wait, nothing more
-    if (onGuiThread) {
+    if (held) {
+        held->beginWait();
         const std::lock_guard lock(m_mutex);
         m_waking = &timer;
     }
@@ -234,7 +398,8 @@ BoundedWork::Outcome BoundedWork::wait(std::chrono::milliseconds bound, QDeadlin
     for (;;) {
         if (isFinished() && !isGivenUp())
             break;
-        if (isGivenUp() || deadline.hasExpired() || (onGuiThread && stopRequested())) {
+        if (isGivenUp() || deadline.hasExpired()
+            || (held && (held->mustEnd(Clock::now()) || stopRequested()))) {
             outcome = Outcome::GivenUp;
             break;
         }
@@ -245,25 +410,24 @@ BoundedWork::Outcome BoundedWork::wait(std::chrono::milliseconds bound, QDeadlin
         }
         if (!deadline.isForever())
             wake = std::min(*wake, Clock::now() + deadline.remainingTimeAsDuration());
-        if (onGuiThread) {
+        if (held) {
+            if (const std::optional<Clock::time_point> due = held->actionDue())
+                wake = std::min(*wake, *due);
             const auto until = std::chrono::ceil<std::chrono::milliseconds>(*wake - Clock::now());
             timer.start(std::max(until, std::chrono::milliseconds(0)));
-            // user input is held until the wait is over; painting and queued answers go on
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+            // everything the window system sends is delivered, the user's input held (HeldInput)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         } else {
             std::unique_lock lock(m_mutex);
             m_changed.wait_until(lock, *wake, [this] { return m_running == 0; });
         }
     }
-    if (onGuiThread) {
+    if (held) {
         {
             const std::lock_guard lock(m_mutex);
             m_waking = nullptr;
         }
-        // The input held back is still queued; a dispatcher that last saw it while it was held back
-        // would not look at the queue again before some other event: it is told to.
-        if (QAbstractEventDispatcher *dispatcher = QThread::currentThread()->eventDispatcher())
-            dispatcher->wakeUp();
+        held->endWait();
     }
     if (outcome == Outcome::GivenUp)
         giveUp();

@@ -24,6 +24,13 @@
 // a file, content-type lookup and launch together (shellopener.cpp).
 inline constexpr std::chrono::milliseconds fileSystemBound { 5000 };
 
+// How long an action of the user (a click, a key, a turn of the wheel) waits at most for its turn
+// while the GUI thread waits on the outside world: once one has waited this long, the wait under way
+// ends as at its bound, its handler finishes with what it has, and the action is handled. The same
+// 5 s as a call's bound, for the same reason; with it no action waits for a read much longer than it
+// would wait for a stalled call, however long the read could go on.
+inline constexpr std::chrono::milliseconds inputWaitBound { 5000 };
+
 class BoundedWork;
 
 // What one worker of a BoundedWork is handed: it makes every outside call through call().
@@ -63,13 +70,21 @@ private:
 
 // Work that waits on the outside world, run on threads of their own while the window's thread
 // waits for it within one bound. wait() is where it is given up: when a call of a worker has been
-// under way for the bound, when the caller's deadline for the whole wait passes, or when the user
-// asks to close a window (see setStopRequest()); giveUp() does the same for a caller that does not
-// wait (the drive list, whose other volumes answer while the window is already up). Why this way: a stalled network mount holds a
+// under way for the bound, when the caller's deadline for the whole wait passes, when the user asks
+// to close a window, or when an action of the user has waited inputWaitBound (on the GUI thread);
+// giveUp() does the same for a caller that does not wait (the drive list, whose other volumes answer
+// while the window is already up). Why this way: a stalled network mount holds a
 // call in the kernel for minutes and no thread can be interrupted there, so the thread is left
 // behind instead; its worker learns it at its next call and stops, holding only what it captured, so
 // what comes back late touches nothing of the program. Only a call counts against the bound: a
 // worker between calls, or done, or not yet begun, never makes the work look stalled.
+//
+// What makes giving up safe is one rule of the slots: a worker holds its slot's `between` whenever
+// it is not in a call, from its start to its end. Giving up sets the flag and then takes every
+// `between` once: a worker in a call does not hold it and learns of the flag when it comes back
+// (leave()), and one between two calls is let reach its next call, where enter() refuses. So once
+// giveUp() has returned no worker runs any code of its own outside a call, and what a worker writes
+// during a call is its own: the waiter may read the work's data from then on.
 class BoundedWork : public std::enable_shared_from_this<BoundedWork> {
     struct Private {};
 
@@ -99,8 +114,10 @@ public:
     // Waits until every worker is done; Finished then. The work is given up, and wait() returns
     // GivenUp at once, when one call has been under way for bound, when deadline passes or when a
     // stop is requested. On the GUI thread the wait is a local event loop that goes on painting and
-    // delivering other answers while user input stays queued, to be handled in its order after the
-    // caller has returned; elsewhere it blocks.
+    // delivering everything else the window system sends while the user's input is held, to be
+    // handled in its order once no wait is under way any more (after the caller has returned); there
+    // a close asked of a window ends every wait at once, and so does an action of the user held for
+    // inputWaitBound, as if the bound had passed. Elsewhere it blocks.
     Outcome wait(std::chrono::milliseconds bound,
         QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
     // From here on no worker begins a call, and none writes what the waiter reads: a worker between
@@ -112,8 +129,7 @@ public:
     void whenFinished(QObject *context, std::function<void()> fn);
 
     // Asked on the GUI thread whenever a wait wakes; true ends every wait there as if its bound had
-    // passed. The program says here that the user wants to close its window: that never waits for a
-    // file system.
+    // passed: a stop of the program's own, beside the close of a window, which ends them anyway.
     static void setStopRequest(std::function<bool()> requested);
 
 private:
@@ -149,8 +165,8 @@ private:
 
 // What a worker publishes of itself: the call it is in, or that it is between calls.
 struct BoundedWorker::Slot {
-    // Held by the worker from its start to its end except during its calls: giving up takes it, so it
-    // never comes between a worker's calls.
+    // Held by the worker whenever it is not in a call, from its start to its end: giving up takes
+    // it, so it never comes between a worker's calls (see BoundedWork).
     std::mutex between;
     // the number of calls begun, times two, plus one while a call is under way
     std::atomic<quint64> word { 0 };
