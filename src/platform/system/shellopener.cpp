@@ -4,7 +4,7 @@
 #include "logging.h"
 
 ShellOpener::ShellOpener()
-    : ShellOpener(launchWithDefaultApplication)
+    : m_bound(fileSystemBound)
 {
 }
 
@@ -23,9 +23,17 @@ int ShellOpener::open(const QByteArray &path, const QByteArray &directory)
         return PathNotFound;
     // the bound of an open: the content-type lookup and the launch together, as one call whose
     // result is read only when it came back in time
+    Launch launch = m_launch;
+    if (!launch) {
+        // the owner asked here, on the caller's thread, whose window it is
+        launch
+            = [owner = activeWindow()](const QByteArray &file, const QByteArray &dir, BoundedWorker &worker) {
+                  return launchWithDefaultApplication(file, dir, worker, owner);
+              };
+    }
     auto result = std::make_shared<int>(TimedOut);
     const std::shared_ptr<BoundedWork> work
-        = BoundedWork::start([launch = m_launch, path, directory, result](BoundedWorker &worker) {
+        = BoundedWork::start([launch = std::move(launch), path, directory, result](BoundedWorker &worker) {
               int got = TimedOut;
               if (worker.call([&] { got = launch(path, directory, worker); }))
                   *result = got;
@@ -36,7 +44,8 @@ int ShellOpener::open(const QByteArray &path, const QByteArray &directory)
             qCDebug(lcOpener) << "open of" << path << "past the bound while its program was being started";
             return Started;
         }
-        qCWarning(lcOpener) << "open of" << path << "given up after" << m_bound.count() << "ms; nothing started";
+        qCWarning(lcOpener) << "open of" << path << "given up after" << m_bound.count()
+                            << "ms; nothing started";
         return TimedOut;
     }
     if (*result <= 32)

@@ -45,9 +45,11 @@ public:
     // waiting, and the launch then starts nothing and returns TimedOut. Checking and starting are one
     // step against giving up: an open given up after the commit reports Started, the program being
     // on its way, and one that reports TimedOut never starts anything.
-    using Launch = std::function<int(const QByteArray &path, const QByteArray &directory, BoundedWorker &worker)>;
+    using Launch
+        = std::function<int(const QByteArray &path, const QByteArray &directory, BoundedWorker &worker)>;
 
-    // Opens through the desktop's default applications, within fileSystemBound.
+    // Opens through the desktop's default applications, within fileSystemBound, owned by the active
+    // window of the thread that calls open().
     ShellOpener();
     // Opens through launch, within bound (tests give a launch of their own).
     explicit ShellOpener(Launch launch, std::chrono::milliseconds bound = fileSystemBound);
@@ -68,10 +70,16 @@ public:
     // touches nothing but its own copies.
     virtual int open(const QByteArray &path, const QByteArray &directory);
 
-    // The desktop's way: the file's content type from GIO, then its default application. It waits
-    // as long as the file system does.
+    // The desktop's way: the file's content type from GIO, then its default application; on
+    // Windows the shell's "open" of the file's item, the type's association looked up first. It
+    // waits as long as the file system does. owner is the window the system's own dialogs of the
+    // open belong to (activeWindow() of the caller's thread), 0 for none.
     static int launchWithDefaultApplication(
-        const QByteArray &path, const QByteArray &directory, BoundedWorker &worker);
+        const QByteArray &path, const QByteArray &directory, BoundedWorker &worker, quintptr owner = 0);
+
+    // The calling thread's active window as the system knows it (on Windows the window the user has
+    // just double-clicked in); 0 where the system has no owner to give an open.
+    static quintptr activeWindow();
 
 private:
     Launch m_launch;

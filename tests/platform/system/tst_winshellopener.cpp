@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "gate.h"
 #include "paths.h"
 #include "shellopener.h"
 #include "winnames.h"
@@ -10,6 +11,10 @@
 #include <QTest>
 
 #include <windows.h>
+
+#include <algorithm>
+#include <atomic>
+#include <optional>
 
 namespace {
 
@@ -49,6 +54,65 @@ QString units(const QByteArray &bytes)
     return textFromWtf8(bytes);
 }
 
+QByteArray bytesOf(const QString &text)
+{
+    return wtf8FromUtf16(reinterpret_cast<const char16_t *>(text.utf16()), text.size());
+}
+
+// A path as the plain form writes it: the extended form's prefix left out.
+QString plain(QString path)
+{
+    if (path.startsWith(QLatin1String("\\\\?\\UNC\\"), Qt::CaseInsensitive))
+        return path.replace(0, 8, QStringLiteral("\\\\"));
+    if (path.startsWith(QLatin1String("\\\\?\\")))
+        return path.mid(4);
+    return path;
+}
+
+// Wine's own ntdll says so; Windows has no such function.
+bool underWine()
+{
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version");
+}
+
+// A directory below base whose steps of 'd' make dir + "\\" + name exactly length characters long.
+QByteArray directoryForLength(const QByteArray &base, const QByteArray &name, int length)
+{
+    QByteArray dir = base;
+    for (;;) {
+        const qsizetype left = length - (dir.size() + 1 + name.size());
+        if (left <= 0)
+            return dir;
+        // a step of up to 100 characters and its separator, never leaving a single one over
+        qsizetype step = std::min<qsizetype>(left - 1, 100);
+        if (left - (step + 1) == 1)
+            --step;
+        dir = joinPath(dir, QByteArray(step, 'd'));
+        if (!CreateDirectoryW(win32Path(dir).c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
+            return {};
+    }
+}
+
+struct Recorded {
+    QString argument;
+    QString directory;
+};
+
+// What the recorder wrote to record, once it has.
+std::optional<Recorded> readRecord(const QString &record)
+{
+    QFile file(record);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray raw = file.readAll();
+    const QStringList lines
+        = QString(reinterpret_cast<const QChar *>(raw.constData()), raw.size() / 2).split(u'\n');
+    if (lines.size() != 2)
+        return std::nullopt;
+    return Recorded { lines.at(0), lines.at(1) };
+}
+
 } // namespace
 
 // The shell's "Open" reached through the opener: on its worker, with the file and its directory as
@@ -63,8 +127,16 @@ private Q_SLOTS:
     void openStartsTheApplicationWithTheExactFile();
     void failuresGiveTheShellsNumbers_data();
     void failuresGiveTheShellsNumbers();
+    void noApplicationIsKnownBeforeTheCommit();
+    void userClassesAloneOpen();
+    void openGivenUpBeforeTheLaunchStartsNothing();
 
 private:
+    QString recordFor(const QString &tag) const
+    {
+        return QDir::toNativeSeparators(m_dir.filePath(QStringLiteral("record-%1").arg(tag)));
+    }
+
     QTemporaryDir m_dir;
     QByteArray m_dirPath;
 };
@@ -97,26 +169,64 @@ void TstWinShellOpener::openStartsTheApplicationWithTheExactFile_data()
 {
     QTest::addColumn<QString>("subdirectory");
     QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("length"); // of the whole path, made with directories of its own; 0: none
+    QTest::addColumn<QString>("wineCannot"); // why Wine's own shell cannot, where it cannot
 
-    QTest::newRow("plain") << QString() << QStringLiteral("plain.ostrec");
+    const QString wineStrips = QStringLiteral(
+        "Wine's ShellExecute drops a trailing dot or blank even from an extended path before it hands it on");
+    QTest::newRow("plain") << QString() << QStringLiteral("plain.ostrec") << 0 << QString();
     QTest::newRow("blanks and dots, no quotes added")
-        << QStringLiteral("a dir") << QStringLiteral("x y.z.ostrec");
-    QTest::newRow("umlaut") << QString() << QStringLiteral("Größe.ostrec");
-    QTest::newRow("lone surrogate") << QString() << QString::fromUtf16(u"s\xD800t.ostrec");
+        << QStringLiteral("a dir") << QStringLiteral("x y.z.ostrec") << 0 << QString();
+    QTest::newRow("umlaut") << QString() << QStringLiteral("Größe.ostrec") << 0 << QString();
+    QTest::newRow("outside the ANSI code page")
+        << QString() << QStringLiteral("文件 Ωmega.ostrec") << 0 << QString();
+    QTest::newRow("emoji") << QString() << QString::fromUtf16(u"\U0001F600.ostrec") << 0 << QString();
+    QTest::newRow("lone surrogate") << QString() << QString::fromUtf16(u"s\xD800t.ostrec") << 0 << QString();
+    // names that the plain form turns into a device or another file
+    QTest::newRow("device name nul") << QString() << QStringLiteral("nul.ostrec") << 0 << QString();
+    QTest::newRow("device name aux") << QString() << QStringLiteral("aux.ostrec") << 0 << QString();
+    QTest::newRow("port com1") << QString() << QStringLiteral("com1.ostrec") << 0 << QString();
+    QTest::newRow("trailing dot") << QString() << QStringLiteral("ende.ostrec.") << 0 << wineStrips;
+    QTest::newRow("trailing blank") << QString() << QStringLiteral("leer.ostrec ") << 0 << wineStrips;
+    QTest::newRow("in a directory with a trailing dot")
+        << QStringLiteral("dirdot.") << QStringLiteral("in.ostrec") << 0
+        << QStringLiteral("Wine starts no program in a directory whose name ends in a dot, and hands on "
+                          "the file's path without it");
+    QTest::newRow("in a directory named as a device")
+        << QStringLiteral("CON") << QStringLiteral("inner.ostrec") << 0 << QString();
+    QTest::newRow("in a directory with a trailing blank")
+        << QStringLiteral("dirblank ") << QStringLiteral("in.ostrec") << 0 << QString();
+    // MAX_PATH counts the closing NUL: 259 characters go plain, 260 take the extended form
+    const QString wineShort
+        = QStringLiteral("Wine's ShellExecute takes no file or directory near or past MAX_PATH, in any form");
+    QTest::newRow("217 characters") << QString() << QStringLiteral("f217.ostrec") << 217 << QString();
+    QTest::newRow("259 characters") << QString() << QStringLiteral("f259.ostrec") << 259 << wineShort;
+    QTest::newRow("260 characters") << QString() << QStringLiteral("f260.ostrec") << 260 << wineShort;
+    QTest::newRow("317 characters") << QString() << QStringLiteral("f317.ostrec") << 317 << wineShort;
 }
 
 void TstWinShellOpener::openStartsTheApplicationWithTheExactFile()
 {
     QFETCH(QString, subdirectory);
     QFETCH(QString, name);
+    QFETCH(int, length);
+    QFETCH(QString, wineCannot);
+    if (!wineCannot.isEmpty() && underWine())
+        QSKIP(qPrintable(wineCannot));
 
     QByteArray dir = m_dirPath;
     if (!subdirectory.isEmpty()) {
-        dir = joinPath(dir, wtf8FromWide(subdirectory.toStdWString()));
+        dir = joinPath(dir, bytesOf(subdirectory));
         QVERIFY(CreateDirectoryW(win32Path(dir).c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
     }
-    const QByteArray nameBytes = wtf8FromUtf16(reinterpret_cast<const char16_t *>(name.utf16()), name.size());
+    const QByteArray nameBytes = bytesOf(name);
+    if (length > 0) {
+        dir = directoryForLength(dir, nameBytes, length);
+        QVERIFY(!dir.isEmpty());
+    }
     const QByteArray path = joinPath(dir, nameBytes);
+    if (length > 0)
+        QCOMPARE(units(path).size(), length);
     if (!makeFile(path)) {
         // Wine keeps its names in UTF-8 on the disk below it, which holds no unpaired surrogate
         if (QTest::currentDataTag() == QLatin1String("lone surrogate")
@@ -124,24 +234,21 @@ void TstWinShellOpener::openStartsTheApplicationWithTheExactFile()
             QSKIP("this file system takes no name with an unpaired surrogate");
         QFAIL("the file could not be made");
     }
-    const QString record = m_dir.filePath(QStringLiteral("record-%1").arg(QTest::currentDataTag()));
-    QVERIFY(
-        SetEnvironmentVariableW(L"OSTELION_RECORD", QDir::toNativeSeparators(record).toStdWString().c_str()));
+    const QString record = recordFor(QString::fromLatin1(QTest::currentDataTag()));
+    QVERIFY(SetEnvironmentVariableW(L"OSTELION_RECORD", record.toStdWString().c_str()));
 
     ShellOpener opener;
     QCOMPARE(opener.open(path, dir), int(ShellOpener::Started));
 
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(record), 20000);
-    QFile file(record);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QByteArray raw = file.readAll();
-    const QString recorded(reinterpret_cast<const QChar *>(raw.constData()), raw.size() / 2);
-    const QStringList lines = recorded.split(u'\n');
-    QCOMPARE(lines.size(), 2);
-    // the application got the file with every code unit of its name, and the directory to work in
-    QCOMPARE(lines.at(0).compare(units(path), Qt::CaseInsensitive), 0);
-    QVERIFY(lines.at(0).endsWith(name));
-    QCOMPARE(cleanPath(wtf8FromWide(lines.at(1).toStdWString())).toLower(), cleanPath(dir).toLower());
+    std::optional<Recorded> recorded;
+    QTRY_VERIFY_WITH_TIMEOUT((recorded = readRecord(record)), 20000);
+    // the application got the file with every code unit of its name, in a form that names it (the
+    // extended one where the plain one names something else), and the directory to work in
+    QVERIFY2(plain(recorded->argument).compare(units(path), Qt::CaseInsensitive) == 0,
+        qPrintable(recorded->argument));
+    QVERIFY(recorded->argument.endsWith(name));
+    QVERIFY2(plain(recorded->directory).compare(units(cleanPath(dir)), Qt::CaseInsensitive) == 0,
+        qPrintable(recorded->directory));
 }
 
 void TstWinShellOpener::failuresGiveTheShellsNumbers_data()
@@ -153,6 +260,8 @@ void TstWinShellOpener::failuresGiveTheShellsNumbers_data()
     QTest::newRow("no application for the type")
         << QStringLiteral("unknown.ostnone") << true << int(ShellOpener::NoAssociation);
     QTest::newRow("file gone") << QStringLiteral("gone.ostrec") << false << int(ShellOpener::FileNotFound);
+    QTest::newRow("directory gone") << QStringLiteral("gone\\x.ostrec") << false
+                                    << int(ShellOpener::PathNotFound);
 }
 
 void TstWinShellOpener::failuresGiveTheShellsNumbers()
@@ -166,6 +275,67 @@ void TstWinShellOpener::failuresGiveTheShellsNumbers()
         QVERIFY(makeFile(path));
     ShellOpener opener;
     QCOMPARE(opener.open(path, m_dirPath), result);
+}
+
+// The shell's answer that no application is associated comes before the commit: an open given up
+// while the type is still looked up is given up as a stall, and one that comes back in time says 31.
+void TstWinShellOpener::noApplicationIsKnownBeforeTheCommit()
+{
+    const QByteArray path = joinPath(m_dirPath, "nothing.ostnone");
+    QVERIFY(makeFile(path));
+    auto result = std::make_shared<std::atomic<int>>(0);
+    const std::shared_ptr<BoundedWork> work
+        = BoundedWork::start([result, path, dir = m_dirPath](BoundedWorker &worker) {
+              worker.call([&] { *result = ShellOpener::launchWithDefaultApplication(path, dir, worker); });
+          });
+    QCOMPARE(work->wait(fileSystemBound), BoundedWork::Outcome::Finished);
+    QCOMPARE(result->load(), int(ShellOpener::NoAssociation));
+    QVERIFY(!work->isCommitted());
+}
+
+// A type the user associated for himself only, in HKCU\\Software\\Classes, opens as well.
+void TstWinShellOpener::userClassesAloneOpen()
+{
+    if (underWine())
+        QSKIP("Wine's ShellExecute reads the associations from HKLM\\Software\\Classes only");
+    const std::wstring type = L"Software\\Classes\\.ostuser";
+    QVERIFY(setDefaultValue(HKEY_CURRENT_USER, type, recorderClass));
+    const QByteArray path = joinPath(m_dirPath, "mine.ostuser");
+    QVERIFY(makeFile(path));
+    const QString record = recordFor(QStringLiteral("user"));
+    QVERIFY(SetEnvironmentVariableW(L"OSTELION_RECORD", record.toStdWString().c_str()));
+    ShellOpener opener;
+    const int result = opener.open(path, m_dirPath);
+    RegDeleteTreeW(HKEY_CURRENT_USER, type.c_str());
+    QCOMPARE(result, int(ShellOpener::Started));
+    std::optional<Recorded> recorded;
+    QTRY_VERIFY_WITH_TIMEOUT((recorded = readRecord(record)), 20000);
+    QCOMPARE(plain(recorded->argument).compare(units(path), Qt::CaseInsensitive), 0);
+}
+
+// Given up while the file system held the lookup: when it comes back nothing is started.
+void TstWinShellOpener::openGivenUpBeforeTheLaunchStartsNothing()
+{
+    const QByteArray path = joinPath(m_dirPath, "late.ostrec");
+    QVERIFY(makeFile(path));
+    const QString record = recordFor(QStringLiteral("late"));
+    QVERIFY(SetEnvironmentVariableW(L"OSTELION_RECORD", record.toStdWString().c_str()));
+    const std::shared_ptr<Gate> gate = Gate::make();
+    auto result = std::make_shared<std::atomic<int>>(0);
+    const std::shared_ptr<BoundedWork> work
+        = BoundedWork::start([gate, result, path, dir = m_dirPath](BoundedWorker &worker) {
+              worker.call([&] {
+                  gate->pass(); // the stalled part of the lookup
+                  *result = ShellOpener::launchWithDefaultApplication(path, dir, worker);
+              });
+          });
+    QCOMPARE(work->wait(std::chrono::milliseconds(100)), BoundedWork::Outcome::GivenUp);
+    gate->open();
+    QTRY_VERIFY(work->isFinished());
+    QCOMPARE(result->load(), int(ShellOpener::TimedOut));
+    QVERIFY(!work->isCommitted());
+    // nothing was started that could still write the record
+    QVERIFY(!QFile::exists(record));
 }
 
 QTEST_GUILESS_MAIN(TstWinShellOpener)

@@ -175,8 +175,14 @@ int launchFailure(const Gio &gio, const GError *error)
 
 } // namespace
 
+quintptr ShellOpener::activeWindow()
+{
+    // GIO starts applications without an owner window
+    return 0;
+}
+
 int ShellOpener::launchWithDefaultApplication(
-    const QByteArray &path, const QByteArray &directory, BoundedWorker &worker)
+    const QByteArray &path, const QByteArray &directory, BoundedWorker &worker, quintptr)
 {
     if (path.isEmpty() || path.contains('\0'))
         return FileNotFound;
@@ -197,8 +203,9 @@ int ShellOpener::launchWithDefaultApplication(
     const Owned<GFile> file(gio, gio.file_new_for_path(fullPath.constData()));
     Owned<GError> error(gio);
     const Owned<GFileInfo> info(gio,
-        gio.file_query_info(file.get(), G_FILE_ATTRIBUTE_STANDARD_TYPE "," G_FILE_ATTRIBUTE_STANDARD_CONTENT_TYPE,
-            G_FILE_QUERY_INFO_NONE, nullptr, error.out()));
+        gio.file_query_info(file.get(),
+            G_FILE_ATTRIBUTE_STANDARD_TYPE "," G_FILE_ATTRIBUTE_STANDARD_CONTENT_TYPE, G_FILE_QUERY_INFO_NONE,
+            nullptr, error.out()));
     if (!info)
         return queryFailure(gio, file.get(), error.get());
     // Following a link that leads nowhere leaves the link itself
