@@ -2,15 +2,18 @@
 // The browser side by side with the command-line tools, in one run and one table.
 //
 //   bench_sidebyside run BASE [--rounds N] [--slow DRIVE | --slow-skipped REASON]
-//           [--slow-serial DRIVE | --slow-serial-skipped REASON] [--valgrind PATH]
+//           [--slow-serial DRIVE | --slow-serial-skipped REASON] [--valgrind PATH] [--only PART]
 //       times ls -U1, find, gio list and a click in dorvane on the trees that bench_fixtures made
 //       under BASE (and on DRIVE/e6, the slow file system, with DRIVE/w beside it; --slow-serial names
-//       the one that answers one lookup at a time), start-up of both programs against an empty window
-//       and against one with a line of text, memory and the longest stall of the event loop, and
-//       prints the table
-//   bench_sidebyside click DRIVE DIR [--callgrind]
+//       the one that answers one lookup at a time), the first and a second click on a far mount that
+//       it mounts afresh every round (bench_slowfs as a plain libfuse file system, with and without
+//       default_permissions; the requests of each click counted), start-up of both programs against
+//       an empty window and against one with a line of text, memory and the longest stall of the
+//       event loop, and prints the table; --only local, far or startup runs that part alone
+//   bench_sidebyside click DRIVE DIR [--callgrind] [--counts FILE]
 //       one fresh dorvane window on the drive DRIVE (offscreen): a warm-up click on the node W,
-//       then the measured click on the node DIR; prints one line of figures
+//       then the measured click on the node DIR; prints one line of figures, with the requests a
+//       bench_slowfs counted into FILE during the click
 //
 // Every figure is a median over the rounds; each round runs the peers of a row one after the other,
 // and a figure's ratio is taken to its peer of the same round. Caches are warm for all: a warm-up
@@ -47,7 +50,9 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -78,6 +83,55 @@ TreeNode *nodeByText(Form1 &form, const QString &text)
         if (nodes->item(i)->text() == text)
             return nodes->item(i);
     return nullptr;
+}
+
+// The requests a bench_slowfs counted so far (its --counts file), by FUSE opcode.
+struct Requests {
+    uint64_t byOpcode[256] = {};
+    bool read(const std::string &file)
+    {
+        const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        const bool done = pread(fd, byOpcode, sizeof byOpcode, 0) == ssize_t(sizeof byOpcode);
+        close(fd);
+        return done;
+    }
+};
+
+// FUSE opcodes (linux/fuse.h) that a listing sends
+enum : unsigned {
+    opLookup = 1,
+    opForget = 2,
+    opGetattr = 3,
+    opReadlink = 5,
+    opOpendir = 27,
+    opReaddir = 28,
+    opReleasedir = 29,
+    opAccess = 34,
+    opBatchForget = 42,
+    opStatfs = 17,
+};
+
+// "requests N lookup N getattr N ..." for what was asked between two readings: the directory's own
+// read (opendir, readdir, releasedir) apart from the rest; forgets need no answer and are left out
+std::string requestFields(const Requests &before, const Requests &after)
+{
+    uint64_t read = 0, other = 0;
+    for (unsigned op = 0; op < 256; ++op) {
+        const uint64_t n = after.byOpcode[op] - before.byOpcode[op];
+        if (op == opOpendir || op == opReaddir || op == opReleasedir)
+            read += n;
+        else if (op != opForget && op != opBatchForget)
+            other += n;
+    }
+    const auto of
+        = [&](unsigned op) { return (unsigned long long)(after.byOpcode[op] - before.byOpcode[op]); };
+    char text[256];
+    snprintf(text, sizeof text, " requests %llu read %llu lookup %llu getattr %llu readlink %llu access %llu",
+        (unsigned long long)other, (unsigned long long)read, of(opLookup), of(opGetattr), of(opReadlink),
+        of(opAccess));
+    return text;
 }
 
 // Opens the node's parents with their plus/minus boxes, as a user does, and brings it into view.
@@ -112,6 +166,10 @@ int clickMain(int argc, char *argv[])
     QApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     const bool callgrind = args.contains(QStringLiteral("--callgrind"));
+    // the requests of the click, where a bench_slowfs counts them
+    const qsizetype countsAt = args.indexOf(QStringLiteral("--counts"));
+    const std::string countsFile = countsAt > 0 ? args.value(countsAt + 1).toStdString() : std::string();
+    Requests before, after;
     FakeDriveSource drive;
     drive.list = { Drive { args.value(2), QString() } };
     Form1::Services services;
@@ -156,18 +214,21 @@ int clickMain(int argc, char *argv[])
     if (!callgrind)
         ticker.start();
 
+    const bool counted = !countsFile.empty() && before.read(countsFile);
     CALLGRIND_ZERO_STATS;
     clock.start();
     QTest::mouseClick(form.TreeView1->viewport(), Qt::LeftButton, {}, at);
     waitForHandler(form);
     const qint64 took = clock.nsecsElapsed();
     CALLGRIND_DUMP_STATS_AT("click");
+    const std::string requests
+        = counted && after.read(countsFile) ? requestFields(before, after) : std::string();
     ticker.stop();
     longestGap = std::max(longestGap, took - lastTick);
 
-    printf("click %.3f stall %.3f items %d rss %ld hwm %ld anon %ld\n", took / 1e6, longestGap / 1e6,
-        form.ListView1->listItems()->count(), statusKiB("VmRSS:"), statusKiB("VmHWM:"),
-        statusKiB("RssAnon:"));
+    printf("click %.3f stall %.3f items %d rss %ld hwm %ld anon %ld%s\n", took / 1e6, longestGap / 1e6,
+        form.ListView1->listItems()->count(), statusKiB("VmRSS:"), statusKiB("VmHWM:"), statusKiB("RssAnon:"),
+        requests.c_str());
     fflush(stdout);
     // the window's teardown is not part of any figure
     _exit(form.mousePointer() == Form1::ArrowPointer ? 0 : 1);
@@ -370,6 +431,143 @@ std::optional<double> callgrindIr(const std::string &prefix)
     return whole;
 }
 
+// ---- the far mount: libfuse 3's high-level API as a plain file system uses it
+
+// The model's options of bench_slowfs: nothing kept by the kernel, no parallel lookups, libfuse's
+// default loop, the wait in getattr, readlink, opendir and readdir.
+const std::vector<std::string> farModel
+    = { "--entry-timeout", "0", "--attr-timeout", "0", "--negative-timeout", "0", "--no-parallel-dirops",
+          "--default-loop", "--delay-in", "getattr,readlink,opendir,readdir" };
+
+struct FarRow {
+    std::string title;
+    bool defaultPermissions = true;
+    std::string skipped; // why the row was not run
+    Series ls, first, again, stall;
+    std::vector<double> lsRequests, firstRequests, againRequests, firstLookups, firstGetattrs, againLookups,
+        againGetattrs, files;
+};
+
+// A drive with w and an empty e6, over which bench_slowfs mounts the 10^6 tree afresh: nothing of an
+// earlier round is left in the kernel's caches.
+class FarMount {
+public:
+    FarMount(const std::string &base, const std::string &countsFile, bool defaultPermissions)
+        : m_counts(countsFile)
+    {
+        char made[] = "/tmp/ostelion-far.XXXXXX";
+        if (!mkdtemp(made)) {
+            m_error = "no drive could be made";
+            return;
+        }
+        m_drive = made;
+        if (!runProcess({ "cp", "-a", base + "/tree/w", m_drive + "/w" }, false).ok
+            || mkdir((m_drive + "/e6").c_str(), 0755) != 0) {
+            m_error = "the drive could not be filled";
+            return;
+        }
+#ifdef SLOWFS_PROGRAM
+        std::vector<std::string> argv = { SLOWFS_PROGRAM, base + "/tree/e6", m_drive + "/e6" };
+        argv.insert(argv.end(), farModel.begin(), farModel.end());
+        argv.insert(argv.end(), { "--counts", m_counts });
+        if (!defaultPermissions)
+            argv.push_back("--no-default-permissions");
+        std::vector<char *> args;
+        for (std::string &arg : argv)
+            args.push_back(arg.data());
+        args.push_back(nullptr);
+        if (posix_spawn(&m_pid, args[0], nullptr, nullptr, args.data(), environ) != 0) {
+            m_pid = 0;
+            m_error = "bench_slowfs could not be started";
+            return;
+        }
+        // mounted once e6 lies on a device of its own
+        struct stat drive {
+        }, mounted {};
+        for (int i = 0; i < 200; ++i) {
+            if (stat(m_drive.c_str(), &drive) == 0 && stat((m_drive + "/e6").c_str(), &mounted) == 0
+                && drive.st_dev != mounted.st_dev)
+                return;
+            int status = 0;
+            if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+                m_pid = 0;
+                break;
+            }
+            usleep(25000);
+        }
+        m_error = "mounting failed (is /dev/fuse there?)";
+#else
+        Q_UNUSED(defaultPermissions);
+        m_error = "libfuse3 was not found when building";
+#endif
+    }
+    ~FarMount()
+    {
+        if (m_pid > 0) {
+            // bench_slowfs unmounts on SIGTERM
+            kill(m_pid, SIGTERM);
+            int status = 0;
+            while (waitpid(m_pid, &status, 0) < 0 && errno == EINTR) { }
+        }
+        struct stat drive {
+        }, e6 {};
+        // never removed through a mount that is still there
+        if (!m_drive.empty() && stat(m_drive.c_str(), &drive) == 0
+            && (stat((m_drive + "/e6").c_str(), &e6) != 0 || e6.st_dev == drive.st_dev))
+            QDir(QString::fromLocal8Bit(m_drive.c_str())).removeRecursively();
+    }
+    FarMount(const FarMount &) = delete;
+    FarMount &operator=(const FarMount &) = delete;
+
+    const std::string &error() const
+    {
+        return m_error;
+    }
+    const std::string &drive() const
+    {
+        return m_drive;
+    }
+
+private:
+    std::string m_counts;
+    std::string m_drive;
+    std::string m_error;
+    pid_t m_pid = 0;
+};
+
+void runFarRound(FarRow &row, const std::string &base, const std::string &self, const std::string &countsFile)
+{
+    const FarMount mount(base, countsFile, row.defaultPermissions);
+    if (!mount.error().empty()) {
+        row.skipped = mount.error();
+        return;
+    }
+    Requests before, after;
+    before.read(countsFile);
+    const Outcome ls = runProcess({ "ls", "-U1", mount.drive() + "/e6" }, false);
+    after.read(countsFile);
+    const double peer = ls.ok ? ls.wallMs : 0;
+    row.ls.add(ls, ls.wallMs, 0);
+    row.lsRequests.push_back(fields(requestFields(before, after))["requests"]);
+    for (Series *click : { &row.first, &row.again }) {
+        const Outcome o = runProcess({ self, "click", mount.drive(), "e6", "--counts", countsFile }, true);
+        std::map<std::string, double> f = fields(o.out);
+        Outcome clicked = o;
+        clicked.ok = o.ok && f.count("click") && f["items"] > 0 && f.count("requests");
+        click->add(clicked, f["click"], peer);
+        if (!clicked.ok)
+            continue;
+        const bool first = click == &row.first;
+        (first ? row.firstRequests : row.againRequests).push_back(f["requests"]);
+        (first ? row.firstLookups : row.againLookups).push_back(f["lookup"]);
+        (first ? row.firstGetattrs : row.againGetattrs).push_back(f["getattr"]);
+        if (first) {
+            row.files.push_back(f["items"]);
+            row.stall.add(clicked, f["stall"], 0);
+        }
+    }
+}
+
 int runMain(int argc, char *argv[])
 {
     const std::string base = argv[2];
@@ -379,6 +577,7 @@ int runMain(int argc, char *argv[])
     std::string serial = "not asked for";
     std::string serialDrive;
     std::string valgrind;
+    std::string only; // one part of the run: local, far or startup
     for (int i = 3; i + 1 < argc; i += 2) {
         if (!strcmp(argv[i], "--rounds"))
             rounds = std::max(1, atoi(argv[i + 1]));
@@ -390,6 +589,8 @@ int runMain(int argc, char *argv[])
             serialDrive = argv[i + 1];
         else if (!strcmp(argv[i], "--slow-serial-skipped"))
             serial = argv[i + 1];
+        else if (!strcmp(argv[i], "--only"))
+            only = argv[i + 1];
         else if (!strcmp(argv[i], "--valgrind"))
             valgrind = argv[i + 1];
     }
@@ -424,6 +625,14 @@ int runMain(int argc, char *argv[])
     if (serialMounted)
         rows.emplace_back(serialTitle, serialDrive + "/e6", serialDrive, "e6", true);
 
+    std::vector<FarRow> farRows(2);
+    farRows[0].title
+        = "1 000 000 entries on a far mount answering one lookup at a time (libfuse 3 high-level, "
+          "timeouts 0, no parallel lookups, 200 µs in getattr, readlink, opendir and readdir), "
+          "default_permissions";
+    farRows[1].title = "the same far mount without default_permissions";
+    farRows[1].defaultPermissions = false;
+
     // start-up: each program against an empty window of its own size, every run a fresh process
     struct Startup {
         Startup(std::string t, std::string p)
@@ -457,7 +666,8 @@ int runMain(int argc, char *argv[])
     };
 
     const int startupRounds = std::max(rounds, 10);
-    for (int round = 0; round <= startupRounds; ++round) {
+    const auto wanted = [&only](const char *part) { return only.empty() || only == part; };
+    for (int round = 0; round <= (wanted("startup") ? startupRounds : -1); ++round) {
         for (Startup &s : startups) {
             std::map<std::string, double> f;
             const Outcome own = runProcess({ s.program }, true, false, FIRSTFRAME_PROBE);
@@ -494,7 +704,7 @@ int runMain(int argc, char *argv[])
     }
 
     // the directories: round 0 warms every cache and is not counted
-    for (int round = 0; round <= rounds; ++round) {
+    for (int round = 0; round <= (wanted("local") ? rounds : -1); ++round) {
         for (Row &row : rows) {
             const Outcome ls = runProcess({ "ls", "-U1", row.path }, false);
             Outcome find, gio;
@@ -524,9 +734,20 @@ int runMain(int argc, char *argv[])
         }
     }
 
+    // the far mount, mounted afresh for every round: the first click after mounting, then a second
+    {
+        const std::string countsFile
+            = std::string(ownRuntime ? runtime : "/tmp") + "/bench-far-counts." + std::to_string(getpid());
+        for (int round = 1; round <= (wanted("far") ? rounds : 0); ++round)
+            for (FarRow &row : farRows)
+                if (row.skipped.empty())
+                    runFarRound(row, base, self, countsFile);
+        unlink(countsFile.c_str());
+    }
+
     // instruction counts, which do not depend on how busy the machine is
     std::string irLs = "—", irClick = "not measured (no valgrind)";
-    if (!valgrind.empty()) {
+    if (!valgrind.empty() && wanted("local")) {
         char prefix[] = "/tmp/bench_callgrind.XXXXXX";
         if (mkdtemp(prefix)) {
             const std::string out = std::string(prefix) + "/click";
@@ -583,6 +804,14 @@ int runMain(int argc, char *argv[])
         line({ slowTitle, "skipped: " + slow, "", "", "", "≤ 1×" });
     if (!serialMounted)
         line({ serialTitle, "skipped: " + serial, "", "", "", "≤ 1×" });
+    for (const FarRow &row : farRows) {
+        if (!row.skipped.empty()) {
+            line({ row.title, "skipped: " + row.skipped, "", "", "", "≤ 1× (first click)" });
+            continue;
+        }
+        line({ row.title, row.ls.cell(false), "skipped (¹)", "skipped (¹)",
+            "first click " + row.first.cell() + "; again " + row.again.cell(), "≤ 1× (first click)" });
+    }
     for (const Startup &s : startups)
         line({ "start-up to the first frame, " + s.title,
             "bare " + s.bare.cell(false) + "; with a line of text " + s.text.cell(), "—", "—",
@@ -612,10 +841,28 @@ int runMain(int argc, char *argv[])
         if (&row == big || row.slow)
             line({ "longest event-loop stall during the click: " + row.title, "—", "—", "—",
                 row.stall.cell(false), "≤ 50 ms" });
+    for (const FarRow &row : farRows)
+        if (row.skipped.empty())
+            line({ "longest event-loop stall during the first click: " + row.title, "—", "—", "—",
+                row.stall.cell(false), "≤ 50 ms" });
     line({ "instructions (callgrind Ir) of the 10^5 click", irLs, "—", "—", irClick, "repeatable" });
     printf("\n");
     printf("(¹) find and gio stat every entry one after the other: 10^6 × 200 µs is over 200 s a run, 10^7 "
            "local entries some two minutes.\n");
+    // what the far mount was asked: requests apart from the directory's own read (opendir, readdir,
+    // releasedir) and the forgets, which wait for no answer
+    for (const FarRow &row : farRows) {
+        if (!row.skipped.empty() || row.files.empty())
+            continue;
+        const double files = median(row.files);
+        printf("Requests per click, %s: first click %.0f (%.0f lookups, %.0f getattrs; %.2f a listed file), "
+               "again %.0f (%.0f lookups, %.0f getattrs; %.2f a listed file); ls -U1 %.0f; medians of %zu.\n",
+            row.defaultPermissions ? "with default_permissions" : "without default_permissions",
+            median(row.firstRequests), median(row.firstLookups), median(row.firstGetattrs),
+            median(row.firstRequests) / files, median(row.againRequests), median(row.againLookups),
+            median(row.againGetattrs), median(row.againRequests) / files, median(row.lsRequests),
+            row.firstRequests.size());
+    }
     if (!rows.empty() && !rows[0].items.values.empty())
         printf("Files listed by the click: %.0f. Whole run: %.0f s.\n", median(rows[0].items.values),
             (nowMs() - began) / 1000);
@@ -634,7 +881,7 @@ int main(int argc, char *argv[])
         return runMain(argc, argv);
     fprintf(stderr,
         "usage: bench_sidebyside run BASE [--rounds N] [--slow DRIVE | --slow-skipped REASON] [--valgrind "
-        "PATH]\n"
-        "       bench_sidebyside click DRIVE DIR [--callgrind]\n");
+        "PATH] [--only local|far|startup]\n"
+        "       bench_sidebyside click DRIVE DIR [--callgrind] [--counts FILE]\n");
     return 2;
 }

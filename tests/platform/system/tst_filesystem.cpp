@@ -109,6 +109,36 @@ private Q_SLOTS:
         QCOMPARE(enumerate(fs, m_tree.pathOf("sub"), scanMask), (Names { ".", ".." }));
     }
 
+    void bigDirectoryIsReadWholeAcrossManyReads()
+    {
+        // long names: the listing takes several reads of the kernel's, the later ones larger
+        ScratchTree tree;
+        QVERIFY(tree.isValid());
+        const QByteArray prefix(120, 'n');
+        QVERIFY(tree.files(prefix, 3000));
+        QVERIFY(tree.dir("sub"));
+        PosixFileSystem fs;
+        const Names names = enumerate(fs, tree.path(), scanMask);
+        QCOMPARE(names.size(), 3000 + 3);
+        QVERIFY(names.contains("sub"));
+        for (const QByteArray &name : names)
+            QVERIFY2(
+                name.startsWith(prefix) || name == "sub" || name == "." || name == "..", name.constData());
+        // the entries' answers come from the directory that is read, also past the first read
+        std::optional<DirEntry> first = fs.first(tree.path(), scanMask);
+        QVERIFY(first);
+        DirEntry entry = *first;
+        int files = 0;
+        while (!entry.isEnd()) {
+            const std::optional<int> attributes = fs.entryAttributes(tree.path(), entry);
+            QVERIFY(attributes);
+            if (!(*attributes & attrDirectory))
+                ++files;
+            QVERIFY(fs.readNext(entry));
+        }
+        QCOMPARE(files, 3000);
+    }
+
     void nextWithoutEnumerationFails()
     {
         PosixFileSystem fs;

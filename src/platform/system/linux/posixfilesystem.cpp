@@ -4,10 +4,13 @@
 #include "filetime.h"
 #include "paths.h"
 
+#include <QFile>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
+#include <dirent.h>
 #include <fcntl.h>
 
 #include <sys/stat.h>
@@ -150,6 +153,36 @@ std::optional<QDateTime> modificationTime(const struct stat &st, Qt::TimeSpec ti
     return fileTimeToDateTime(qint64(st.st_mtim.tv_sec), qint64(st.st_mtim.tv_nsec), timeSpec);
 }
 
+// statx of name in the directory fd. With AT_STATX_DONT_SYNC the kernel gives the attributes it holds
+// where it would otherwise ask the file system again: on FUSE with an attribute timeout of 0 the
+// lookup that resolved the name has just brought them, and a plain stat asks for them a second time.
+bool statAt(int fd, const char *name, int flags, unsigned mask, struct statx &st)
+{
+    return ::statx(fd, name, flags, mask, &st) == 0;
+}
+
+// Whether the device (major:minor) holds a FUSE mount, from the mount table: asking the volume
+// itself (statfs) would be a request to it.
+bool isFuseDevice(unsigned major, unsigned minor)
+{
+    QFile file(QStringLiteral("/proc/self/mountinfo"));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray device = QByteArray::number(major) + ':' + QByteArray::number(minor);
+    // "36 35 98:0 /mnt1 /mnt/parent rw master:1 - fuse.sshfs host:/ rw"
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() < 3 || fields.at(2) != device)
+            continue;
+        const qsizetype dash = fields.indexOf("-");
+        if (dash < 0 || dash + 1 >= fields.size())
+            continue;
+        const QByteArray &type = fields.at(dash + 1);
+        return type == "fuse" || type.startsWith("fuse.") || type == "fuseblk";
+    }
+    return false;
+}
+
 } // namespace
 
 PosixFileSystem::~PosixFileSystem()
@@ -159,9 +192,14 @@ PosixFileSystem::~PosixFileSystem()
 
 void PosixFileSystem::close()
 {
-    if (m_dir)
-        closedir(m_dir);
-    m_dir = nullptr;
+    if (m_dirFd >= 0)
+        ::close(m_dirFd);
+    m_dirFd = -1;
+    // a big directory's buffer is not kept past its read
+    m_buffer.reset();
+    m_bufferSize = 0;
+    m_filled = 0;
+    m_offset = 0;
 }
 
 std::optional<DirEntry> PosixFileSystem::first(const QByteArray &dirPath, int mask)
@@ -175,14 +213,9 @@ std::optional<DirEntry> PosixFileSystem::first(const QByteArray &dirPath, int ma
     m_started = false;
     m_dirPath = dirPath;
     m_mask = mask;
-    m_dir = isUsable(dirPath) ? opendir(dirPath.constData()) : nullptr;
-    if (!m_dir && isUsable(dirPath) && errno == ENAMETOOLONG) {
-        // deeper than one call can name: opened piece by piece
-        const int fd = openDeepDirectory(dirPath, O_RDONLY);
-        if (fd >= 0 && !(m_dir = fdopendir(fd)))
-            ::close(fd);
-    }
-    if (!m_dir)
+    // deeper than one call can name: opened piece by piece
+    m_dirFd = isUsable(dirPath) ? openDirectory(dirPath, O_RDONLY | O_NONBLOCK) : -1;
+    if (m_dirFd < 0)
         return std::nullopt;
     m_started = true;
     DirEntry entry;
@@ -203,7 +236,7 @@ bool PosixFileSystem::readNext(DirEntry &entry)
 {
     if (!m_started)
         return false;
-    if (!m_dir) { // exhausted
+    if (m_dirFd < 0) { // exhausted
         entry.name.truncate(0);
         entry.type = EntryType::Unknown;
         return true;
@@ -211,20 +244,50 @@ bool PosixFileSystem::readNext(DirEntry &entry)
     return readMatching(entry) != Read::Failed;
 }
 
+PosixFileSystem::Read PosixFileSystem::fill()
+{
+    // Each getdents call on a far file system is a request that waits its round trip, and the kernel
+    // asks FUSE for as much as the buffer holds: the buffer grows with the directory, from 32 KiB
+    // (a small directory's whole listing) to 128 KiB, a quarter of the requests readdir's 32 KiB make.
+    constexpr size_t smallest = 32 * 1024;
+    constexpr size_t largest = 128 * 1024;
+    const size_t size = m_bufferSize == 0 ? smallest : std::min(largest, m_bufferSize * 2);
+    if (size != m_bufferSize) {
+        m_buffer.reset(new char[size]);
+        m_bufferSize = size;
+    }
+    m_offset = 0;
+    m_filled = 0;
+    for (;;) {
+        const ssize_t n = ::getdents64(m_dirFd, m_buffer.get(), m_bufferSize);
+        if (n > 0) {
+            m_filled = size_t(n);
+            return Read::Entry;
+        }
+        if (n == 0)
+            return Read::End;
+        if (errno != EINTR)
+            return Read::Failed;
+    }
+}
+
 PosixFileSystem::Read PosixFileSystem::readMatching(DirEntry &result)
 {
     constexpr int filtered = attrHidden | attrSystem | attrDirectory;
     for (;;) {
-        errno = 0;
-        const dirent *entry = readdir(m_dir);
-        if (!entry) {
-            if (errno != 0)
+        if (m_offset >= m_filled) {
+            const Read read = fill();
+            if (read == Read::Failed)
                 return Read::Failed;
-            close(); // every later call answers the end as well
-            result.name.truncate(0);
-            result.type = EntryType::Unknown;
-            return Read::End;
+            if (read == Read::End) {
+                close(); // every later call answers the end as well
+                result.name.truncate(0);
+                result.type = EntryType::Unknown;
+                return Read::End;
+            }
         }
+        const auto *entry = reinterpret_cast<const struct dirent64 *>(m_buffer.get() + m_offset);
+        m_offset += entry->d_reclen;
         // into the buffer the caller keeps: no allocation once it is large enough
         const qsizetype length = qsizetype(std::strlen(entry->d_name));
         result.name.resize(length);
@@ -246,18 +309,19 @@ PosixFileSystem::Read PosixFileSystem::readMatching(DirEntry &result)
 std::optional<int> PosixFileSystem::entryAttributes(const QByteArray &dirPath, const DirEntry &entry)
 {
     // the end entry names the directory itself; an entry of another directory goes by its path
-    if (entry.isEnd() || !m_dir || dirPath != m_dirPath)
+    if (entry.isEnd() || m_dirFd < 0 || dirPath != m_dirPath)
         return FileSystem::entryAttributes(dirPath, entry);
     const int hidden = isHiddenName(entry.name) ? attrHidden : 0;
     // d_type settles most entries; stat only when the file system does not say or a link must be followed
     if (const std::optional<int> settled = settledAttributes(entry.type, hidden))
         return settled;
-    // relative to the open directory: no path is built and the kernel walks one name
-    const int fd = dirfd(m_dir);
-    struct stat st;
-    if (fstatat(fd, entry.name.constData(), &st, 0) == 0
-        || fstatat(fd, entry.name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)
-        return statAttributes(st, hidden);
+    // Relative to the open directory: no path is built and the kernel walks one name. Only the type
+    // is asked, which an inode never changes: the attributes the walk found are good, on any file
+    // system. A link whose target cannot be read is the link itself.
+    struct statx st;
+    if (statAt(m_dirFd, entry.name.constData(), AT_STATX_DONT_SYNC, STATX_TYPE, st)
+        || statAt(m_dirFd, entry.name.constData(), AT_STATX_DONT_SYNC | AT_SYMLINK_NOFOLLOW, STATX_TYPE, st))
+        return (S_ISDIR(st.stx_mode) ? attrDirectory : attrNormal) | hidden;
     return std::nullopt;
 }
 
@@ -266,6 +330,7 @@ std::optional<int> PosixFileSystem::entryAttributes(const QByteArray &dirPath, c
 struct PosixFileSystem::InfoDirectory {
     QByteArray path;
     int fd = -1;
+    int statFlags = AT_STATX_SYNC_AS_STAT;
 
     InfoDirectory() = default;
     // one owner of the descriptor: a copy would close it a second time
@@ -276,6 +341,15 @@ struct PosixFileSystem::InfoDirectory {
             ::close(fd);
     }
 };
+
+bool PosixFileSystem::onFuse(int fd)
+{
+    // the device as the kernel holds it: no request to the volume; the table is read each time, as a
+    // device number is given again to the next mount
+    struct statx st;
+    return statAt(fd, "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC, 0, st)
+        && isFuseDevice(st.stx_dev_major, st.stx_dev_minor);
+}
 
 std::shared_ptr<PosixFileSystem::InfoDirectory> PosixFileSystem::infoDirectory(const QByteArray &dirPath)
 {
@@ -288,6 +362,12 @@ std::shared_ptr<PosixFileSystem::InfoDirectory> PosixFileSystem::infoDirectory(c
     auto opened = std::make_shared<InfoDirectory>();
     opened->path = dirPath;
     opened->fd = isUsable(dirPath) ? openDirectory(dirPath, O_PATH) : -1;
+    // FUSE refreshes a file's attributes with every lookup that resolves its name, and the kernel
+    // holds them for the file system's attribute timeout; with a timeout of 0 (no cache) a stat sends
+    // a second request for what the lookup just brought. Elsewhere the kernel's copy may be older than
+    // the walk (NFS keeps the attributes of a file apart from its name), so those are asked as stat does.
+    if (opened->fd >= 0 && onFuse(opened->fd))
+        opened->statFlags = AT_STATX_DONT_SYNC;
     const std::lock_guard<std::mutex> lock(m_infoMutex);
     m_infoDirectory = opened;
     return opened;
@@ -301,12 +381,18 @@ FileInfo PosixFileSystem::fileInfo(const QByteArray &dirPath, const QByteArray &
     const std::shared_ptr<InfoDirectory> dir = infoDirectory(dirPath);
     if (dir->fd < 0)
         return FileSystem::fileInfo(dirPath, name);
-    struct stat st;
-    if (fstatat(dir->fd, name.constData(), &st, 0) != 0)
+    struct statx st;
+    if (!statAt(dir->fd, name.constData(), dir->statFlags, STATX_MTIME | STATX_SIZE, st))
         return {};
     // in UTC: turning it into local time takes the C library's time-zone lock, which threads would
     // queue for; whoever shows the date converts it
-    return { modificationTime(st, Qt::UTC), qint64(st.st_size) };
+    FileInfo info;
+    if (st.stx_mask & STATX_MTIME)
+        info.modified
+            = fileTimeToDateTime(qint64(st.stx_mtime.tv_sec), qint64(st.stx_mtime.tv_nsec), Qt::UTC);
+    if (st.stx_mask & STATX_SIZE)
+        info.size = qint64(st.stx_size);
+    return info;
 }
 
 std::optional<int> PosixFileSystem::attributes(const QByteArray &path, EntryType hint)

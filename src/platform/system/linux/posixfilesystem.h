@@ -8,10 +8,8 @@
 #include <memory>
 #include <mutex>
 
-#include <dirent.h>
-
-// The real file system, through opendir/readdir and stat/lstat. Entries of the directory being read
-// are asked relative to its descriptor; fileInfo() keeps no state and may run on several threads.
+// The real file system, through getdents64 and statx. Entries of the directory being read are asked
+// relative to its descriptor; fileInfo() keeps no state and may run on several threads.
 class PosixFileSystem : public FileSystem {
     Q_DISABLE_COPY_MOVE(PosixFileSystem)
 
@@ -33,12 +31,18 @@ public:
 private:
     enum class Read { Entry, End, Failed };
     Read readMatching(DirEntry &entry);
+    Read fill();
     void close();
 
     struct InfoDirectory;
     std::shared_ptr<InfoDirectory> infoDirectory(const QByteArray &dirPath);
+    static bool onFuse(int fd);
 
-    DIR *m_dir = nullptr;
+    int m_dirFd = -1; // the directory being read; -1 before, and after its end
+    std::unique_ptr<char[]> m_buffer; // what getdents64 gave, read from m_offset up to m_filled
+    size_t m_bufferSize = 0;
+    size_t m_filled = 0;
+    size_t m_offset = 0;
     // the directory fileInfo() asks relative to, shared by the threads that ask
     std::mutex m_infoMutex;
     std::shared_ptr<InfoDirectory> m_infoDirectory;
