@@ -2,6 +2,7 @@
 #include "filesystem.h"
 #include "paths.h"
 #include "readablename.h"
+#include "winfilesystem.h"
 #include "winnames.h"
 
 #include <QDir>
@@ -119,6 +120,7 @@ class TstWinFileSystem : public QObject {
 private Q_SLOTS:
     void listingGivesEveryEntryWithItsDetails();
     void detailsOfTheListedEntriesCostNoCall();
+    void keptDetailsDoNotGrowWithTheDirectory();
     void maskSelectsByTheFileSystemsAttributes_data();
     void maskSelectsByTheFileSystemsAttributes();
     void driveRootHasNoDotEntries();
@@ -185,6 +187,33 @@ void TstWinFileSystem::detailsOfTheListedEntriesCostNoCall()
     // a new listing forgets the old one
     QVERIFY(fs->first(dir.path(), 22));
     QCOMPARE(fs->fileInfo(dir.path(), "kept.txt").size, std::nullopt);
+}
+
+void TstWinFileSystem::keptDetailsDoNotGrowWithTheDirectory()
+{
+    WinScratch dir;
+    const int count = int(WinFileSystem::keptFiles) + 2;
+    for (int i = 0; i < count; ++i)
+        QVERIFY(dir.file(QStringLiteral("f%1.txt").arg(i).toStdU16String(), 7));
+    WinFileSystem fs;
+    // the files in the order listed
+    QList<QByteArray> files;
+    std::optional<DirEntry> entry = fs.first(dir.path(), 22);
+    while (entry && !entry->isEnd()) {
+        if (!(fs.entryAttributes(dir.path(), *entry).value_or(attrDirectory) & attrDirectory))
+            files.append(entry->name);
+        entry = fs.next();
+    }
+    QVERIFY(entry);
+    QCOMPARE(files.size(), count);
+    const auto removed
+        = [&](const QByteArray &name) { return dir.remove(QString::fromUtf8(name).toStdU16String()); };
+    QVERIFY(removed(files.first()));
+    QVERIFY(removed(files.last()));
+    // the first files answer from the listing; one past them is asked anew, and is gone
+    QCOMPARE(fs.fileInfo(dir.path(), files.first()).size, std::optional<qint64>(7));
+    QCOMPARE(fs.fileInfo(dir.path(), files.last()).size, std::nullopt);
+    QCOMPARE(fs.fileInfo(dir.path(), files.at(1)).size, std::optional<qint64>(7));
 }
 
 void TstWinFileSystem::maskSelectsByTheFileSystemsAttributes_data()

@@ -85,6 +85,24 @@ void WinFileSystem::close()
     m_find = nullptr;
 }
 
+void WinFileSystem::listedEntry(const QByteArray &name, const Details &details)
+{
+    m_currentName = name;
+    m_current = details;
+    if (!(details.attributes & attrDirectory) && m_kept.size() < keptFiles)
+        m_kept.insert(name, details);
+}
+
+const WinFileSystem::Details *WinFileSystem::listedByName(const QByteArray &name) const
+{
+    if (name.isEmpty())
+        return nullptr;
+    if (name == m_currentName)
+        return &m_current;
+    const auto it = m_kept.constFind(name);
+    return it == m_kept.constEnd() ? nullptr : &it.value();
+}
+
 const WinFileSystem::Details *WinFileSystem::listed(const QByteArray &path) const
 {
     if (m_dirPath.isEmpty())
@@ -92,14 +110,14 @@ const WinFileSystem::Details *WinFileSystem::listed(const QByteArray &path) cons
     const QByteArray name = baseName(path);
     if (name.isEmpty() || joinPath(m_dirPath, name) != path)
         return nullptr;
-    const auto it = m_listed.constFind(name);
-    return it == m_listed.constEnd() ? nullptr : &it.value();
+    return listedByName(name);
 }
 
 std::optional<DirEntry> WinFileSystem::first(const QByteArray &dirPath, int mask)
 {
     close();
-    m_listed.clear();
+    m_kept.clear();
+    m_currentName.clear();
     m_started = false;
     m_dirPath = dirPath;
     m_mask = mask;
@@ -130,8 +148,8 @@ std::optional<DirEntry> WinFileSystem::first(const QByteArray &dirPath, int mask
         const QByteArray name = wtf8FromUtf16(
             reinterpret_cast<const char16_t *>(data.cFileName), qsizetype(wcsnlen(data.cFileName, MAX_PATH)));
         const Details details = detailsOf(data);
-        m_listed.insert(name, details);
         if (matches(details.attributes, m_mask)) {
+            listedEntry(name, details);
             entry.name = name;
             entry.type = (details.attributes & attrDirectory) ? EntryType::Directory : EntryType::File;
             return entry;
@@ -170,14 +188,15 @@ bool WinFileSystem::readNext(DirEntry &entry)
             if (GetLastError() != ERROR_NO_MORE_FILES)
                 return false;
             close(); // every later call answers the end as well
+            m_currentName.clear();
             entry.name.truncate(0);
             return true;
         }
         QByteArray name = wtf8FromUtf16(
             reinterpret_cast<const char16_t *>(data.cFileName), qsizetype(wcsnlen(data.cFileName, MAX_PATH)));
         const Details details = detailsOf(data);
-        m_listed.insert(name, details);
         if (matches(details.attributes, m_mask)) {
+            listedEntry(name, details);
             entry.name = std::move(name);
             entry.type = (details.attributes & attrDirectory) ? EntryType::Directory : EntryType::File;
             return true;
@@ -188,10 +207,9 @@ bool WinFileSystem::readNext(DirEntry &entry)
 std::optional<int> WinFileSystem::entryAttributes(const QByteArray &dirPath, const DirEntry &entry)
 {
     // the end entry names the directory itself; an entry of another directory goes by its path
-    if (!entry.isEnd() && dirPath == m_dirPath) {
-        const auto it = m_listed.constFind(entry.name);
-        if (it != m_listed.constEnd())
-            return it->attributes;
+    if (dirPath == m_dirPath) {
+        if (const Details *known = listedByName(entry.name))
+            return known->attributes;
     }
     return FileSystem::entryAttributes(dirPath, entry);
 }
@@ -199,9 +217,8 @@ std::optional<int> WinFileSystem::entryAttributes(const QByteArray &dirPath, con
 FileInfo WinFileSystem::fileInfo(const QByteArray &dirPath, const QByteArray &name)
 {
     if (dirPath == m_dirPath) {
-        const auto it = m_listed.constFind(name);
-        if (it != m_listed.constEnd())
-            return { dateTimeOf(it->written), it->size };
+        if (const Details *known = listedByName(name))
+            return { dateTimeOf(known->written), known->size };
     }
     // one query gives both
     const std::optional<Details> details = queryDetails(joinPath(dirPath, name));
