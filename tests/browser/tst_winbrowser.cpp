@@ -15,6 +15,7 @@
 #include "treeview.h"
 #include "windrivesource.h"
 #include "winnames.h"
+#include "winrecording.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -192,6 +193,8 @@ private Q_SLOTS:
     void typeWithoutApplicationGivesTheShellsMessage();
     void stalledListingFailsWithinTheBound();
     void unpairedSurrogateIsMarkedAndOpenedByItsBytes();
+    void everyListedFileOpensInItsOwnFolder_data();
+    void everyListedFileOpensInItsOwnFolder();
     void hangingNetworkDriveIsLeftOutAtTheBound();
 
 private:
@@ -306,6 +309,98 @@ void TstWinBrowser::unpairedSurrogateIsMarkedAndOpenedByItsBytes()
     doubleClickItem(form, itemWithText(form, QStringLiteral("a\\uD800.txt")));
     QTRY_COMPARE(opener.calls.size(), 1);
     QCOMPARE(opener.calls.at(0), (QByteArrayList { "C:\\A\xED\xA0\x80.TXT", "C:\\" }));
+}
+
+void TstWinBrowser::everyListedFileOpensInItsOwnFolder_data()
+{
+    QTest::addColumn<QString>("folder"); // below the drive's root, clicked in the tree first
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("wineCannot"); // why Wine's own shell cannot, where it cannot
+
+    const QString wineStrips = QStringLiteral(
+        "Wine's ShellExecute drops a trailing dot or blank even from an extended path before it hands it on");
+    QTest::newRow("in the root") << QString() << QStringLiteral("plain.ostrec") << QString();
+    QTest::newRow("device name nul") << QString() << QStringLiteral("nul.ostrec") << QString();
+    QTest::newRow("device name aux") << QString() << QStringLiteral("aux.ostrec") << QString();
+    QTest::newRow("port com1") << QString() << QStringLiteral("com1.ostrec") << QString();
+    QTest::newRow("trailing dot") << QString() << QStringLiteral("ende.ostrec.") << wineStrips;
+    QTest::newRow("trailing blank") << QString() << QStringLiteral("leer.ostrec ") << wineStrips;
+    QTest::newRow("outside the ANSI code page") << QString() << QStringLiteral("文件 😀.ostrec") << QString();
+    QTest::newRow("folder named as a device")
+        << QStringLiteral("CON") << QStringLiteral("inner.ostrec") << QString();
+    QTest::newRow("folder with a trailing blank")
+        << QStringLiteral("dirblank ") << QStringLiteral("in.ostrec") << QString();
+    QTest::newRow("folder with a trailing dot")
+        << QStringLiteral("dirdot.") << QStringLiteral("in.ostrec")
+        << QStringLiteral("Wine starts no program in a directory whose name ends in a dot, and hands on "
+                          "the file's path without it");
+}
+
+void TstWinBrowser::everyListedFileOpensInItsOwnFolder()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, name);
+    QFETCH(QString, wineCannot);
+    using namespace winrecording;
+    if (!wineCannot.isEmpty() && underWine())
+        QSKIP(qPrintable(wineCannot));
+
+    const RecorderAssociation association(L".ostrec");
+    QVERIFY(association.isMade());
+    QTemporaryDir dir;
+    const QByteArray root = nativeBytes(dir.path());
+    QByteArray directory = root;
+    if (!folder.isEmpty()) {
+        directory = joinPath(root, wtf8FromWide(folder.toStdWString()));
+        QVERIFY(CreateDirectoryW(win32Path(directory).c_str(), nullptr));
+    }
+    const QByteArray nameBytes = wtf8FromWide(name.toStdWString());
+    const QByteArray path = joinPath(directory, nameBytes);
+    QVERIFY(makeFile(path));
+    const QString record = QDir::toNativeSeparators(dir.filePath(QStringLiteral("record")));
+    QVERIFY(SetEnvironmentVariableW(L"OSTELION_RECORD", record.toStdWString().c_str()));
+
+    NamedDrives drives;
+    drives.list = { driveOf(dir) };
+    RecordedDialogs dialogs;
+    // the real opener: ShellExecuteExW itself answers
+    dorvane::Form1 form({ nullptr, &drives, &dialogs, nullptr });
+    showAndActivate(&form);
+    if (!folder.isEmpty()) {
+        TreeNode *drive = form.TreeView1->Nodes()->item(1);
+        QVERIFY(drive);
+        TreeNode *node = nullptr;
+        for (TreeNode *child : drive->childNodes()) {
+            if (child->path() == directory)
+                node = child;
+        }
+        QVERIFY(node);
+        QTest::mouseClick(
+            form.TreeView1->viewport(), Qt::LeftButton, {}, form.TreeView1->buttonRect(drive).center());
+        QTRY_VERIFY(!form.TreeView1->labelRect(node).isEmpty());
+        QTest::mouseClick(
+            form.TreeView1->viewport(), Qt::LeftButton, {}, form.TreeView1->labelRect(node).center());
+    }
+    ListItem *item = nullptr;
+    const auto listed = [&] {
+        ListItems *items = form.ListView1->listItems();
+        for (int i = 1; i <= items->count(); ++i) {
+            if (baseName(items->item(i)->path()) == nameBytes)
+                return items->item(i);
+        }
+        return static_cast<ListItem *>(nullptr);
+    };
+    QTRY_VERIFY((item = listed()));
+    doubleClickItem(form, item);
+
+    // the application got exactly the file, and the file's folder to work in; nothing was said
+    std::optional<Recorded> recorded;
+    QTRY_VERIFY_WITH_TIMEOUT((recorded = readRecord(record)), 20000);
+    QVERIFY2(plain(recorded->argument).compare(textFromWtf8(path), Qt::CaseInsensitive) == 0,
+        qPrintable(recorded->argument));
+    QVERIFY2(plain(recorded->directory).compare(textFromWtf8(directory), Qt::CaseInsensitive) == 0,
+        qPrintable(recorded->directory));
+    QVERIFY(dialogs.boxes.isEmpty());
 }
 
 void TstWinBrowser::hangingNetworkDriveIsLeftOutAtTheBound()

@@ -3,6 +3,7 @@
 #include "paths.h"
 #include "shellopener.h"
 #include "winnames.h"
+#include "winrecording.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,28 +17,9 @@
 #include <atomic>
 #include <optional>
 
+using namespace winrecording;
+
 namespace {
-
-const wchar_t recordedType[] = L".ostrec";
-const wchar_t recorderClass[] = L"Ostelion.Recorder";
-// the user's own classes, and the merged view of them, which is where Wine's shell looks
-struct ClassesRoot {
-    HKEY root;
-    const wchar_t *prefix;
-};
-const ClassesRoot classesRoots[]
-    = { { HKEY_CURRENT_USER, L"Software\\Classes\\" }, { HKEY_CLASSES_ROOT, L"" } };
-
-bool setDefaultValue(HKEY root, const std::wstring &key, const std::wstring &value)
-{
-    HKEY h = nullptr;
-    if (RegCreateKeyExW(root, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &h, nullptr) != ERROR_SUCCESS)
-        return false;
-    const LONG rc = RegSetValueExW(h, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE *>(value.c_str()),
-        DWORD((value.size() + 1) * sizeof(wchar_t)));
-    RegCloseKey(h);
-    return rc == ERROR_SUCCESS;
-}
 
 // A file made through CreateFileW with exactly these code units.
 bool makeFile(const QByteArray &path)
@@ -59,23 +41,6 @@ QByteArray bytesOf(const QString &text)
     return wtf8FromUtf16(reinterpret_cast<const char16_t *>(text.utf16()), text.size());
 }
 
-// A path as the plain form writes it: the extended form's prefix left out.
-QString plain(QString path)
-{
-    if (path.startsWith(QLatin1String("\\\\?\\UNC\\"), Qt::CaseInsensitive))
-        return path.replace(0, 8, QStringLiteral("\\\\"));
-    if (path.startsWith(QLatin1String("\\\\?\\")))
-        return path.mid(4);
-    return path;
-}
-
-// Wine's own ntdll says so; Windows has no such function.
-bool underWine()
-{
-    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-    return ntdll && GetProcAddress(ntdll, "wine_get_version");
-}
-
 // A directory below base whose steps of 'd' make dir + "\\" + name exactly length characters long.
 QByteArray directoryForLength(const QByteArray &base, const QByteArray &name, int length)
 {
@@ -94,25 +59,6 @@ QByteArray directoryForLength(const QByteArray &base, const QByteArray &name, in
     }
 }
 
-struct Recorded {
-    QString argument;
-    QString directory;
-};
-
-// What the recorder wrote to record, once it has.
-std::optional<Recorded> readRecord(const QString &record)
-{
-    QFile file(record);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray raw = file.readAll();
-    const QStringList lines
-        = QString(reinterpret_cast<const QChar *>(raw.constData()), raw.size() / 2).split(u'\n');
-    if (lines.size() != 2)
-        return std::nullopt;
-    return Recorded { lines.at(0), lines.at(1) };
-}
-
 } // namespace
 
 // The shell's "Open" reached through the opener: on its worker, with the file and its directory as
@@ -122,7 +68,6 @@ class TstWinShellOpener : public QObject {
 
 private Q_SLOTS:
     void initTestCase();
-    void cleanupTestCase();
     void openStartsTheApplicationWithTheExactFile_data();
     void openStartsTheApplicationWithTheExactFile();
     void failuresGiveTheShellsNumbers_data();
@@ -139,6 +84,7 @@ private:
 
     QTemporaryDir m_dir;
     QByteArray m_dirPath;
+    RecorderAssociation m_recorder { L".ostrec" };
 };
 
 void TstWinShellOpener::initTestCase()
@@ -146,23 +92,7 @@ void TstWinShellOpener::initTestCase()
     QVERIFY(m_dir.isValid());
     m_dirPath = wtf8FromWide(QDir::toNativeSeparators(m_dir.path()).toStdWString());
     // the type's application is the recorder beside this test
-    const QString recorder = QDir::toNativeSeparators(
-        QCoreApplication::applicationDirPath() + QStringLiteral("/winrecorder.exe"));
-    QVERIFY2(QFile::exists(recorder), qPrintable(recorder));
-    const std::wstring command = L"\"" + recorder.toStdWString() + L"\" \"%1\"";
-    for (const auto &[root, prefix] : classesRoots) {
-        QVERIFY(setDefaultValue(root, prefix + std::wstring(recordedType), recorderClass));
-        QVERIFY(
-            setDefaultValue(root, prefix + std::wstring(recorderClass) + L"\\shell\\open\\command", command));
-    }
-}
-
-void TstWinShellOpener::cleanupTestCase()
-{
-    for (const auto &[root, prefix] : classesRoots) {
-        RegDeleteTreeW(root, (prefix + std::wstring(recordedType)).c_str());
-        RegDeleteTreeW(root, (prefix + std::wstring(recorderClass)).c_str());
-    }
+    QVERIFY(m_recorder.isMade());
 }
 
 void TstWinShellOpener::openStartsTheApplicationWithTheExactFile_data()
@@ -299,7 +229,7 @@ void TstWinShellOpener::userClassesAloneOpen()
     if (underWine())
         QSKIP("Wine's ShellExecute reads the associations from HKLM\\Software\\Classes only");
     const std::wstring type = L"Software\\Classes\\.ostuser";
-    QVERIFY(setDefaultValue(HKEY_CURRENT_USER, type, recorderClass));
+    QVERIFY(setDefaultValue(HKEY_CURRENT_USER, type, RecorderAssociation::recorderClass));
     const QByteArray path = joinPath(m_dirPath, "mine.ostuser");
     QVERIFY(makeFile(path));
     const QString record = recordFor(QStringLiteral("user"));
