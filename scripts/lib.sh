@@ -13,6 +13,9 @@ packages+=(clang libclang-rt-14-dev)
 # the AT-SPI event test: a D-Bus session of its own, the accessibility bus, pyatspi and X key presses
 packages+=(dbus-daemon dbus-bin at-spi2-core python3-pyatspi xdotool)
 
+# scripts/test-desktop: a real X server with a window manager, wmctrl, a FUSE volume of its own, Xlib
+desktop_packages=(xvfb openbox xdotool wmctrl x11-utils libx11-dev libfuse3-dev fuse3)
+
 # only scripts/bench needs these: the slow file system, callgrind and the tools it is timed against
 # scripts/windows-qt, scripts/build-windows and the Windows suite under Wine
 windows_packages=(g++-mingw-w64-x86-64-posix qt6-base-dev-tools ninja-build dpkg-dev wine64 wine fonts-wine nsis xvfb xdotool fonts-dejavu-core)

@@ -12,7 +12,6 @@
 #include <QWindow>
 
 #include <memory>
-#include <thread>
 #include <vector>
 
 using namespace dorvane;
@@ -35,7 +34,9 @@ private Q_SLOTS:
     void secondClickOnAStuckDirectoryFailsAtOnce();
     void callLeftBehindGetsAFreshFileSystem();
     void listingThatNeverEndsFailsAtTheBoundOfTheWholeRead();
+    void closeRequestDuringAHeldReadClosesTheWindow_data();
     void closeRequestDuringAHeldReadClosesTheWindow();
+    void clickHeldForItsBoundEndsAReadThatNeverEnds();
 
 private:
     static constexpr int slowFiles = 400;
@@ -184,10 +185,20 @@ void TstBoundedReads::listingThatNeverEndsFailsAtTheBoundOfTheWholeRead()
 }
 
 // The title bar's close button while a call does not come back: the read gives up at once, the window
-// closes and, as its last window, the program would end. A failsafe lets the held call go long after,
-// so that a read that waited for it shows as the call no longer held, not as a hung test.
+// closes and, as its last window, the program would end. The close comes queued as the window system
+// queues it (X11's window manager, Windows' WM_CLOSE), or as the window's own close, which the window
+// system delivers on the spot (Wayland's compositor). A failsafe lets the held call go long after, so
+// that a read that waited for it shows as the call no longer held, not as a hung test.
+void TstBoundedReads::closeRequestDuringAHeldReadClosesTheWindow_data()
+{
+    QTest::addColumn<bool>("queued");
+    QTest::newRow("queued by the window system") << true;
+    QTest::newRow("the window's own close") << false;
+}
+
 void TstBoundedReads::closeRequestDuringAHeldReadClosesTheWindow()
 {
+    QFETCH(bool, queued);
     HeldFileSystem fs;
     openWindow({ &fs, &m_drives, &m_dialogs, &m_opener, 1h, 1h });
     fs.hold(HeldFileSystem::Call::First, onDrive("Tot"));
@@ -195,21 +206,63 @@ void TstBoundedReads::closeRequestDuringAHeldReadClosesTheWindow()
     failsafe.setSingleShot(true);
     connect(&failsafe, &QTimer::timeout, this, [&fs] { fs.release(); });
     failsafe.start(60s);
-    // queued as the window system queues it, once the read is held
-    std::thread desktop([this, &fs] {
-        while (!fs.isHolding() && !fs.heldCallReturned())
-            std::this_thread::sleep_for(1ms);
-        QueuedInput::closeRequest(m_form.get());
+    // the close, once the read is held
+    QTimer desktop;
+    desktop.setInterval(1ms);
+    connect(&desktop, &QTimer::timeout, this, [&] {
+        if (!fs.isHolding() && !fs.heldCallReturned())
+            return;
+        desktop.stop();
+        if (queued)
+            QueuedInput::closeRequest(m_form.get());
+        else
+            m_form->windowHandle()->close();
     });
+    desktop.start();
     clickNode("VTOT4");
     QVERIFY(fs.isHolding());
     failsafe.stop();
-    desktop.join();
 
     QTRY_VERIFY(!m_form->isVisible());
     const QWindowList windows = QGuiApplication::topLevelWindows();
     QVERIFY(std::none_of(windows.begin(), windows.end(), [](const QWindow *w) { return w->isVisible(); }));
     QVERIFY(QGuiApplication::quitOnLastWindowClosed());
+    fs.release();
+    QTRY_COMPARE(fs.callsUnderWay(), 0);
+}
+
+// A click on another directory while a call does not come back and neither bound will pass for an
+// hour: once the click has waited its bound, the read ends as at its own, and the click is handled.
+void TstBoundedReads::clickHeldForItsBoundEndsAReadThatNeverEnds()
+{
+    HeldFileSystem fs;
+    openWindow({ &fs, &m_drives, &m_dialogs, &m_opener, 1h, 1h });
+    fs.hold(HeldFileSystem::Call::First, onDrive("Tot"));
+    showNode(node("VWEITER5"));
+    const QRect weiter = tree()->labelRect(node("VWEITER5"));
+    QVERIFY(!weiter.isEmpty());
+    QTimer failsafe;
+    failsafe.setSingleShot(true);
+    connect(&failsafe, &QTimer::timeout, this, [&fs] { fs.release(); });
+    failsafe.start(60s);
+    QTimer desktop;
+    desktop.setInterval(1ms);
+    connect(&desktop, &QTimer::timeout, this, [&] {
+        if (!fs.isHolding() && !fs.heldCallReturned())
+            return;
+        desktop.stop();
+        QueuedInput::mouseClick(m_form.get(), tree()->viewport()->mapTo(m_form.get(), weiter.center()));
+    });
+    desktop.start();
+    clickNode("VTOT4");
+    QVERIFY(fs.isHolding());
+    failsafe.stop();
+    QCOMPARE(m_form->selectedPath, onDrive("Tot"));
+    QCOMPARE(listTexts(), QStringList());
+
+    // the click comes after the handler that it ended
+    QTRY_COMPARE(m_form->selectedPath, onDrive("Weiter"));
+    QCOMPARE(listTexts(), QStringList { "x.txt" });
     fs.release();
     QTRY_COMPARE(fs.callsUnderWay(), 0);
 }
