@@ -21,6 +21,8 @@ private Q_SLOTS:
     void workRunsOnItsOwnThreadWhileEventsGoOn();
     void stuckCallIsGivenUpAndItsWorkerStops();
     void noWorkerWritesOnceTheWaitHasGivenUp();
+    void workerNotYetBegunRunsNothingOnceGivenUp();
+    void workersBetweenCallsSendNoThreadIntoADeadVolume();
     void onlyACallCountsAgainstTheBound_data();
     void onlyACallCountsAgainstTheBound();
     void workThatNeverStallsEndsAtTheDeadline();
@@ -119,6 +121,60 @@ void TstBoundedWait::noWorkerWritesOnceTheWaitHasGivenUp()
     // a call already entered when the waiter gave up may still run, none after
     QVERIFY(shared->callsBegun - begun <= workers - 1);
     QVERIFY(begun > 0);
+}
+
+// Given up right after its start, before its threads have begun: a worker whose thread begins
+// later runs nothing of its work, so nothing it writes before its first call changes after giveUp().
+void TstBoundedWait::workerNotYetBegunRunsNothingOnceGivenUp()
+{
+    constexpr int rounds = 200;
+    constexpr int workers = 2;
+    for (int round = 0; round < rounds; ++round) {
+        auto written = std::make_shared<std::atomic<int>>(0);
+        const std::shared_ptr<BoundedWork> work = BoundedWork::start(
+            [written](BoundedWorker &worker) {
+                ++*written; // the worker's own setting up, as the sort of the files to ask
+                worker.call([] { });
+            },
+            workers);
+        work->giveUp();
+        const int seen = *written;
+        const QDeadlineTimer cameBack(10s);
+        while (!work->isFinished() && !cameBack.hasExpired())
+            std::this_thread::yield();
+        QVERIFY(work->isFinished());
+        QVERIFY2(*written == seen, qPrintable(QStringLiteral("round %1").arg(round)));
+    }
+}
+
+// A volume dies while the workers are between two calls: the work is given up, and none of them
+// sends its thread into the dead volume after that. Giving up waits for a worker between its calls
+// until it reaches the next one, which it does not begin.
+void TstBoundedWait::workersBetweenCallsSendNoThreadIntoADeadVolume()
+{
+    constexpr int workers = 4;
+    const std::shared_ptr<Gate> between = Gate::make(); // where each worker is between its two calls
+    const std::shared_ptr<Gate> deadVolume = Gate::make(); // a call there never comes back
+    auto paused = std::make_shared<QSemaphore>();
+    const std::shared_ptr<BoundedWork> work = BoundedWork::start(
+        [=](BoundedWorker &worker) {
+            if (!worker.call([] { }))
+                return;
+            paused->release();
+            between->pass();
+            worker.call([&] { deadVolume->pass(); });
+        },
+        workers);
+    QVERIFY(paused->tryAcquire(workers, 10000));
+    std::thread givingUp([work] { work->giveUp(); });
+    QTRY_VERIFY(work->isGivenUp());
+    between->open();
+    givingUp.join();
+    QTRY_VERIFY(work->isFinished() || deadVolume->arrived() > 0);
+    const int held = deadVolume->arrived(); // the threads the dead volume holds
+    deadVolume->open();
+    QCOMPARE(held, 0);
+    QTRY_VERIFY(work->isFinished());
 }
 
 void TstBoundedWait::onlyACallCountsAgainstTheBound_data()
