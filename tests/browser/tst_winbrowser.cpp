@@ -319,19 +319,20 @@ void TstWinBrowser::everyListedFileOpensInItsOwnFolder_data()
 
     const QString wineStrips = QStringLiteral(
         "Wine's ShellExecute drops a trailing dot or blank even from an extended path before it hands it on");
-    QTest::newRow("in the root") << QString() << QStringLiteral("plain.ostrec") << QString();
-    QTest::newRow("device name nul") << QString() << QStringLiteral("nul.ostrec") << QString();
-    QTest::newRow("device name aux") << QString() << QStringLiteral("aux.ostrec") << QString();
-    QTest::newRow("port com1") << QString() << QStringLiteral("com1.ostrec") << QString();
-    QTest::newRow("trailing dot") << QString() << QStringLiteral("ende.ostrec.") << wineStrips;
-    QTest::newRow("trailing blank") << QString() << QStringLiteral("leer.ostrec ") << wineStrips;
-    QTest::newRow("outside the ANSI code page") << QString() << QStringLiteral("文件 😀.ostrec") << QString();
+    QTest::newRow("in the root") << QString() << QStringLiteral("plain.ostbrowse") << QString();
+    QTest::newRow("device name nul") << QString() << QStringLiteral("nul.ostbrowse") << QString();
+    QTest::newRow("device name aux") << QString() << QStringLiteral("aux.ostbrowse") << QString();
+    QTest::newRow("port com1") << QString() << QStringLiteral("com1.ostbrowse") << QString();
+    QTest::newRow("trailing dot") << QString() << QStringLiteral("ende.ostbrowse.") << wineStrips;
+    QTest::newRow("trailing blank") << QString() << QStringLiteral("leer.ostbrowse ") << wineStrips;
+    QTest::newRow("outside the ANSI code page")
+        << QString() << QStringLiteral("文件 😀.ostbrowse") << QString();
     QTest::newRow("folder named as a device")
-        << QStringLiteral("CON") << QStringLiteral("inner.ostrec") << QString();
+        << QStringLiteral("CON") << QStringLiteral("inner.ostbrowse") << QString();
     QTest::newRow("folder with a trailing blank")
-        << QStringLiteral("dirblank ") << QStringLiteral("in.ostrec") << QString();
+        << QStringLiteral("dirblank ") << QStringLiteral("in.ostbrowse") << QString();
     QTest::newRow("folder with a trailing dot")
-        << QStringLiteral("dirdot.") << QStringLiteral("in.ostrec")
+        << QStringLiteral("dirdot.") << QStringLiteral("in.ostbrowse")
         << QStringLiteral("Wine starts no program in a directory whose name ends in a dot, and hands on "
                           "the file's path without it");
 }
@@ -345,7 +346,7 @@ void TstWinBrowser::everyListedFileOpensInItsOwnFolder()
     if (!wineCannot.isEmpty() && underWine())
         QSKIP(qPrintable(wineCannot));
 
-    const RecorderAssociation association(L".ostrec");
+    const RecorderAssociation association(L".ostbrowse", L"Ostelion.BrowserRecorder");
     QVERIFY(association.isMade());
     QTemporaryDir dir;
     const QByteArray root = nativeBytes(dir.path());

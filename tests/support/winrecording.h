@@ -28,35 +28,36 @@ inline bool setDefaultValue(HKEY root, const std::wstring &key, const std::wstri
     return rc == ERROR_SUCCESS;
 }
 
-// For its lifetime the type (".ostrec") opens with the recorder: in the user's own classes and in
-// the merged view of them, which is where Wine's shell looks.
+// For its lifetime files of the type (".ostrec") open with the recorder, through the class className:
+// in the user's own classes and in the merged view of them, which is where Wine's shell looks. Each
+// test takes a type and a class of its own, since tests run at once in one registry.
 class RecorderAssociation {
 public:
-    explicit RecorderAssociation(const std::wstring &type)
+    RecorderAssociation(const std::wstring &type, const std::wstring &className)
         : m_type(type)
+        , m_class(className)
     {
         const QString recorder = QDir::toNativeSeparators(
             QCoreApplication::applicationDirPath() + QStringLiteral("/winrecorder.exe"));
         const std::wstring command = L"\"" + recorder.toStdWString() + L"\" \"%1\"";
         m_made = QFile::exists(recorder);
         for (const auto &[root, prefix] : roots()) {
-            m_made = m_made && setDefaultValue(root, prefix + m_type, recorderClass)
-                && setDefaultValue(root, prefix + recorderClass + L"\\shell\\open\\command", command);
+            m_made = m_made && setDefaultValue(root, prefix + m_type, m_class)
+                && setDefaultValue(root, prefix + m_class + L"\\shell\\open\\command", command);
         }
     }
     ~RecorderAssociation()
     {
         for (const auto &[root, prefix] : roots()) {
             RegDeleteTreeW(root, (prefix + m_type).c_str());
-            RegDeleteTreeW(root, (prefix + recorderClass).c_str());
+            RegDeleteTreeW(root, (prefix + m_class).c_str());
         }
     }
     RecorderAssociation(const RecorderAssociation &) = delete;
     RecorderAssociation &operator=(const RecorderAssociation &) = delete;
 
     bool isMade() const { return m_made; }
-
-    static constexpr const wchar_t *recorderClass = L"Ostelion.Recorder";
+    const std::wstring &className() const { return m_class; }
 
 private:
     struct Root {
@@ -69,6 +70,7 @@ private:
     }
 
     std::wstring m_type;
+    std::wstring m_class;
     bool m_made = false;
 };
 

@@ -86,6 +86,18 @@ void TstReadableName::showsBytesThatAreNotUtf8_data()
     QTest::newRow("encoded surrogate")
         << QByteArray("\xed\xa0\x80") << (utf16Names ? u"\\uD800"_qs : u"\\xED\\xA0\\x80"_qs);
     QTest::newRow("past U+10FFFF") << QByteArray("\xf4\x90\x80\x80") << u"\\xF4\\x90\\x80\\x80"_qs;
+    // each length's edges: the shortest and the longest code point it holds, one below the shortest
+    // as an overlong form that is no sequence
+    QTest::newRow("overlong two bytes") << QByteArray("\xc1\xbf") << u"\\xC1\\xBF"_qs;
+    QTest::newRow("overlong three bytes") << QByteArray("\xe0\x9f\xbf") << u"\\xE0\\x9F\\xBF"_qs;
+    QTest::newRow("overlong four bytes") << QByteArray("\xf0\x8f\xbf\xbf") << u"\\xF0\\x8F\\xBF\\xBF"_qs;
+    QTest::newRow("shortest of each length") << QByteArray("\xc2\x80|\xe0\xa0\x80|\xf0\x90\x80\x80")
+                                             << QString::fromUcs4(U"\\u0080|\u0800|\U00010000");
+    QTest::newRow("longest of each length") << QByteArray("\xdf\xbf|\xef\xbf\xbf|\xf4\x8f\xbf\xbf")
+                                            << QString::fromUcs4(U"\u07FF|\uFFFF|\U0010FFFF");
+    QTest::newRow("beside the surrogates") << QByteArray("\xed\x9f\xbf|\xee\x80\x80") << u"\uD7FF|\uE000"_qs;
+    QTest::newRow("last surrogate") << QByteArray("\xed\xbf\xbf")
+                                    << (utf16Names ? u"\\uDFFF"_qs : u"\\xED\\xBF\\xBF"_qs);
     QTest::newRow("sequence cut short at the end") << QByteArray("euro\xe2\x82") << u"euro\\xE2\\x82"_qs;
     QTest::newRow("sequence cut short by ASCII") << QByteArray("\xe2\x82x") << u"\\xE2\\x82x"_qs;
     QTest::newRow("override in UTF-8") << QByteArray("evil\xe2\x80\xaetxt.sh") << u"evil\\u202Etxt.sh"_qs;

@@ -84,7 +84,7 @@ private:
 
     QTemporaryDir m_dir;
     QByteArray m_dirPath;
-    RecorderAssociation m_recorder { L".ostrec" };
+    RecorderAssociation m_recorder { L".ostrec", L"Ostelion.Recorder" };
 };
 
 void TstWinShellOpener::initTestCase()
@@ -229,7 +229,7 @@ void TstWinShellOpener::userClassesAloneOpen()
     if (underWine())
         QSKIP("Wine's ShellExecute reads the associations from HKLM\\Software\\Classes only");
     const std::wstring type = L"Software\\Classes\\.ostuser";
-    QVERIFY(setDefaultValue(HKEY_CURRENT_USER, type, RecorderAssociation::recorderClass));
+    QVERIFY(setDefaultValue(HKEY_CURRENT_USER, type, m_recorder.className()));
     const QByteArray path = joinPath(m_dirPath, "mine.ostuser");
     QVERIFY(makeFile(path));
     const QString record = recordFor(QStringLiteral("user"));
