@@ -24,9 +24,10 @@ namespace dorvane {
 // It is a time, not a number of entries: a directory of files alone has to be read to its end to
 // know whether a subdirectory comes last, so no count of entries can stop it early without changing
 // what it lists, and what keeps the user waiting is time. 10^7 entries list in about 5 s on a local
-// disk, and behind a far file system that answers each request in 200 µs within some 20 s; a minute
-// leaves any real directory whole and still lets the user go.
-inline constexpr std::chrono::milliseconds directoryWorkBound { 60000 };
+// disk, and behind a far file system that answers each request in 200 µs within some 20 s; 30 s
+// leaves them whole. Only a user who waits without doing anything waits that long: a click or a key
+// given meanwhile ends the read once it has waited inputWaitBound (boundedwait.h), and a close at once.
+inline constexpr std::chrono::milliseconds directoryWorkBound { 30000 };
 
 // The texts of a listed file's date and size columns; a part that cannot be read stays empty.
 struct FileColumns {
