@@ -11,8 +11,10 @@
 
 #include <algorithm>
 #include <deque>
+#include <list>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -31,6 +33,40 @@ std::function<bool()> stopCheck; // guarded by stopMutex
 bool isWordInCall(quint64 word)
 {
     return (word & 1) != 0;
+}
+
+// The workers' threads are joined, not detached. A stalled call must not hold up anybody, not even
+// the program's exit, so no thread is waited for while it may still be in a call: a thread is joined
+// by a later start once its worker has returned and let go of what it held, which takes a moment at
+// most; one stuck in a call stays in the list, which is never destroyed, so the exit does not wait
+// for it either. Why not detach: MinGW's threads library under Wine, on two busy cores, loses or
+// crashes now and then a thread detached right after its start (a worker that never ran, so a wait
+// that only its deadline ended, or an access violation as the thread began).
+struct WorkerThreads {
+    struct Kept {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> over;
+    };
+    std::mutex mutex;
+    std::list<Kept> kept; // guarded by mutex
+};
+
+void startWorkerThread(std::function<void()> run)
+{
+    static WorkerThreads *const threads = new WorkerThreads;
+    auto over = std::make_shared<std::atomic<bool>>(false);
+    const std::lock_guard lock(threads->mutex);
+    threads->kept.remove_if([](WorkerThreads::Kept &k) {
+        if (!k.over->load())
+            return false;
+        k.thread.join();
+        return true;
+    });
+    std::thread thread([run = std::move(run), over]() mutable {
+        std::exchange(run, {})(); // what the worker held goes with it, before it says it is over
+        over->store(true);
+    });
+    threads->kept.push_back({ std::move(thread), std::move(over) });
 }
 
 // What the window system hands to a window, as a wait on the GUI thread treats it.
@@ -241,8 +277,7 @@ std::shared_ptr<BoundedWork> BoundedWork::start(Work work, int workers)
     auto started = std::make_shared<BoundedWork>(Private {}, std::move(work), workers);
     for (int i = 0; i < workers; ++i) {
         try {
-            // a stalled call must not hold up anybody, not even the program's exit
-            std::thread([started, i] { started->runWorker(size_t(i)); }).detach();
+            startWorkerThread([started, i] { started->runWorker(size_t(i)); });
         } catch (const std::system_error &) {
             started->workerDone();
         }
@@ -260,7 +295,10 @@ void BoundedWork::runWorker(size_t index)
 {
     BoundedWorker::Slot &slot = *m_slots[index];
     slot.between.lock();
-    {
+    // A thread that begins only after giveUp() found its slot free was not waited for: it runs none
+    // of the work. Asked with between held, so either giveUp() waits for this worker's first call or
+    // the worker sees that the work was given up.
+    if (!isGivenUp()) {
         BoundedWorker worker(*this, slot);
         m_work(worker);
     }
