@@ -121,7 +121,9 @@ int ShellOpener::launchWithDefaultApplication(
 
     // Everything that may wait on the file system comes before the commit, so that a stall there is
     // given up as a stall and an answer of the shell's is never lost behind a program on its way:
-    // the file itself, its directory, its type and the shell's item for it.
+    // the file itself, its directory, its type and the shell's item for it. A drive without its
+    // medium fails at once, with no box of the system's.
+    const QuietDriveErrors quiet;
     // a relative path lies in directory (win32Path gives an absolute one in the extended form)
     const std::wstring given = win32Path(path);
     const bool relative = given.size() < 2 || given[0] != L'\\' || given[1] != L'\\';
