@@ -16,14 +16,17 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// The file system that answers in parallel, telling whether a file was asked before the read reached
-// the directory's end; it can hold the read at one chosen entry at a gate of its own, or let it go on
-// from one only once a file has been asked (or a few seconds have passed).
+// The file system that answers in parallel (or, when told, one call at a time), telling whether a
+// file was asked before the read reached the directory's end; it can hold the read at one chosen
+// entry at a gate of its own, or let it go on from one only once a file has been asked (or queryWait
+// has passed).
 class WatchedReads : public ParallelFileSystem {
 public:
     int holdRead = -1; // the number of the next() call to hold, from 0; -1 for none
     std::shared_ptr<Gate> readGate = Gate::make();
     int readAfterAQuery = -1; // the number of the next() call that waits for a file's query
+    std::chrono::milliseconds queryWait = 2s; // well within the bound of the read's call
+    bool parallel = true;
 
     ~WatchedReads() override { readGate->open(); }
 
@@ -33,7 +36,7 @@ public:
         if (read == holdRead)
             readGate->pass();
         if (read == readAfterAQuery) {
-            const auto giveUp = std::chrono::steady_clock::now() + 5s;
+            const auto giveUp = std::chrono::steady_clock::now() + queryWait;
             while (fileQueries() == 0 && std::chrono::steady_clock::now() < giveUp)
                 std::this_thread::sleep_for(1ms);
         }
@@ -42,6 +45,7 @@ public:
             m_askedBeforeEnd = fileQueries();
         return answered;
     }
+    bool answersInParallel() const override { return parallel; }
     // files asked before the read came to the end of the directory
     int askedBeforeEnd() const { return m_askedBeforeEnd; }
 
@@ -94,6 +98,7 @@ private Q_SLOTS:
     void initTestCase();
     void overlappedListingIsTheSequentialOne_data();
     void overlappedListingIsTheSequentialOne();
+    void volumeGoneAfterAStalledReadIsAskedNothingMore();
 
 private:
     // more files than the buffer holds, in mixed case so that the list's order is not the read's,
@@ -120,14 +125,18 @@ void TstOverlappedQueries::initTestCase()
 void TstOverlappedQueries::overlappedListingIsTheSequentialOne_data()
 {
     QTest::addColumn<Stall>("stall");
-    QTest::newRow("nothing stalls") << NoStall;
-    QTest::newRow("the read stalls once the files are known") << ReadAfterTheFilesAreKnown;
-    QTest::newRow("the query of the first file listed stalls") << QueryOfTheFirstFile;
+    QTest::addColumn<bool>("parallel");
+    QTest::newRow("nothing stalls") << NoStall << true;
+    QTest::newRow("the read stalls once the files are known") << ReadAfterTheFilesAreKnown << true;
+    QTest::newRow("the query of the first file listed stalls") << QueryOfTheFirstFile << true;
+    // its calls may not overlap: nothing is asked before the read is over
+    QTest::newRow("a file system that answers one call at a time") << NoStall << false;
 }
 
 void TstOverlappedQueries::overlappedListingIsTheSequentialOne()
 {
     QFETCH(Stall, stall);
+    QFETCH(bool, parallel);
     // far beyond what the healthy calls take, short enough for a test that waits for it
     const auto bound = stall == NoStall ? fileSystemBound : 300ms;
     Listing listings[2];
@@ -136,6 +145,10 @@ void TstOverlappedQueries::overlappedListingIsTheSequentialOne()
     std::shared_ptr<WatchedReads> filesystems[2];
     for (int run = 0; run < 2; ++run) {
         auto fs = std::make_shared<WatchedReads>();
+        fs->parallel = parallel;
+        // where no query may come, the read waits a moment for one in vain
+        if (!parallel)
+            fs->queryWait = 500ms;
         if (stall == ReadAfterTheFilesAreKnown)
             fs->holdRead = files + dirs - 10;
         if (stall == QueryOfTheFirstFile)
@@ -163,9 +176,12 @@ void TstOverlappedQueries::overlappedListingIsTheSequentialOne()
         QVERIFY(!sequential.stalled);
         QCOMPARE(sequential.scan.fileCount, files);
         QVERIFY(!sequential.columns.last().size.isEmpty());
-        // asked while the read went on, and only then
+        // asked while the read went on where the file system answers in parallel, and only then
         QCOMPARE(filesystems[0]->askedBeforeEnd(), 0);
-        QVERIFY(filesystems[1]->askedBeforeEnd() > 0);
+        if (parallel)
+            QVERIFY(filesystems[1]->askedBeforeEnd() > 0);
+        else
+            QCOMPARE(filesystems[1]->askedBeforeEnd(), 0);
         break;
     case ReadAfterTheFilesAreKnown:
         // after a stalled read no file is asked: none of the answers asked with the read is shown
@@ -183,6 +199,44 @@ void TstOverlappedQueries::overlappedListingIsTheSequentialOne()
         QVERIFY(!sequential.columns.last().date.isEmpty());
         break;
     }
+}
+
+// The read stalls while the files' queries asked with it are under way, and the volume goes away
+// once the listing has given up. The queries were given up with the read: none but a call already
+// begun then reaches the volume. Queries that went on would ask it every file left, each of them a
+// thread stuck on a volume that hangs instead of failing.
+void TstOverlappedQueries::volumeGoneAfterAStalledReadIsAskedNothingMore()
+{
+    class GoingAway : public WatchedReads {
+    public:
+        std::atomic<bool> gone { false };
+        std::atomic<int> askedAfterGone { 0 };
+        FileInfo fileInfo(const QByteArray &dirPath, const QByteArray &name) override
+        {
+            if (gone) {
+                ++askedAfterGone;
+                return {};
+            }
+            return WatchedReads::fileInfo(dirPath, name);
+        }
+    };
+    auto fs = std::make_shared<GoingAway>();
+    // slow enough that the queries are still under way when the read is given up
+    fs->delay = 10ms;
+    fs->holdRead = files + dirs - 10;
+    DirectoryWork work(fs, 300ms, directoryWorkBound, nullptr, DirectoryWork::FileQueries::WithTheRead);
+    work.scan(m_dir);
+    QVERIFY(work.hasStalled());
+    QVERIFY(work.hasLeftCallBehind());
+    fs->gone = true;
+    const int askedBefore = fs->fileQueries();
+    QVERIFY(askedBefore > 0);
+    QVERIFY(askedBefore < files - 100);
+    QTRY_COMPARE(fs->queriesUnderWay(), 0);
+    // at most one call of each thread that was asking
+    const int askedAfterGone = fs->askedAfterGone;
+    fs->readGate->open();
+    QVERIFY2(askedAfterGone <= fs->mostQueriesTogether(), qPrintable(QString::number(askedAfterGone)));
 }
 
 QTEST_MAIN(TstOverlappedQueries)

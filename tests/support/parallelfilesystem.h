@@ -49,7 +49,10 @@ public:
             gate->pass();
         else if (delay.count() > 0)
             std::this_thread::sleep_for(delay);
-        FileInfo info = m_real->fileInfo(dirPath, name);
+        // the real one is asked from many threads only where it answers so; elsewhere (Windows,
+        // whose file system keeps what its listing said) each query gets a file system of its own
+        FileInfo info = m_real->answersInParallel() ? m_real->fileInfo(dirPath, name)
+                                                    : makeSystemFileSystem()->fileInfo(dirPath, name);
         --m_underWay;
         return info;
     }
