@@ -45,9 +45,12 @@ QString withSeconds(const QString &time)
     return time.left(minutesEnd) + separator + QLatin1String("ss") + time.mid(minutesEnd);
 }
 
-// Local time for many instants. The offset from UTC changes only at a quarter hour (every zone's
-// transitions fall on one), and the files of a directory mostly lie within a few quarter hours: the
-// offset is asked once per quarter hour, checked at both its ends, not once per file.
+// Local time for many instants. The files of a directory mostly lie within a few quarter hours, so
+// the offset from UTC is asked once per quarter hour, at both its ends, not once per file. Where both
+// ends agree the offset holds for the whole quarter: no zone changes it twice within 15 minutes.
+// Where they differ a transition falls inside, at any minute or second (a local mean time such as
+// +00:19:32 ended at one, not on a quarter hour), and each instant of that quarter is converted
+// on its own.
 class LocalTimes {
 public:
     QDateTime local(const QDateTime &when)
