@@ -24,6 +24,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 
 using namespace std::chrono_literals;
@@ -200,6 +201,7 @@ private Q_SLOTS:
 private:
     // a stalled call comes back after its test: what it reaches stays alive until the end
     std::shared_ptr<StalledListing> m_stalled = std::make_shared<StalledListing>();
+    QTemporaryDir m_scratch;
 };
 
 void TstWinBrowser::driveLetterLoadsAndOpensLikeTheClassicBrowser()
@@ -315,32 +317,39 @@ void TstWinBrowser::everyListedFileOpensInItsOwnFolder_data()
 {
     QTest::addColumn<QString>("folder"); // below the drive's root, clicked in the tree first
     QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("length"); // of the whole path, through folders of its own below folder; 0: none
     QTest::addColumn<QString>("wineCannot"); // why Wine's own shell cannot, where it cannot
 
     const QString wineStrips = QStringLiteral(
         "Wine's ShellExecute drops a trailing dot or blank even from an extended path before it hands it on");
-    QTest::newRow("in the root") << QString() << QStringLiteral("plain.ostbrowse") << QString();
-    QTest::newRow("device name nul") << QString() << QStringLiteral("nul.ostbrowse") << QString();
-    QTest::newRow("device name aux") << QString() << QStringLiteral("aux.ostbrowse") << QString();
-    QTest::newRow("port com1") << QString() << QStringLiteral("com1.ostbrowse") << QString();
-    QTest::newRow("trailing dot") << QString() << QStringLiteral("ende.ostbrowse.") << wineStrips;
-    QTest::newRow("trailing blank") << QString() << QStringLiteral("leer.ostbrowse ") << wineStrips;
+    QTest::newRow("in the root") << QString() << QStringLiteral("plain.ostbrowse") << 0 << QString();
+    QTest::newRow("device name nul") << QString() << QStringLiteral("nul.ostbrowse") << 0 << QString();
+    QTest::newRow("device name aux") << QString() << QStringLiteral("aux.ostbrowse") << 0 << QString();
+    QTest::newRow("port com1") << QString() << QStringLiteral("com1.ostbrowse") << 0 << QString();
+    QTest::newRow("trailing dot") << QString() << QStringLiteral("ende.ostbrowse.") << 0 << wineStrips;
+    QTest::newRow("trailing blank") << QString() << QStringLiteral("leer.ostbrowse ") << 0 << wineStrips;
     QTest::newRow("outside the ANSI code page")
-        << QString() << QStringLiteral("文件 😀.ostbrowse") << QString();
+        << QString() << QStringLiteral("文件 😀.ostbrowse") << 0 << QString();
     QTest::newRow("folder named as a device")
-        << QStringLiteral("CON") << QStringLiteral("inner.ostbrowse") << QString();
+        << QStringLiteral("CON") << QStringLiteral("inner.ostbrowse") << 0 << QString();
     QTest::newRow("folder with a trailing blank")
-        << QStringLiteral("dirblank ") << QStringLiteral("in.ostbrowse") << QString();
+        << QStringLiteral("dirblank ") << QStringLiteral("in.ostbrowse") << 0 << QString();
     QTest::newRow("folder with a trailing dot")
-        << QStringLiteral("dirdot.") << QStringLiteral("in.ostbrowse")
+        << QStringLiteral("dirdot.") << QStringLiteral("in.ostbrowse") << 0
         << QStringLiteral("Wine starts no program in a directory whose name ends in a dot, and hands on "
                           "the file's path without it");
+    QTest::newRow("217 characters") << QString() << QStringLiteral("f217.ostbrowse") << 217 << QString();
+    QTest::newRow("317 characters")
+        << QString() << QStringLiteral("f317.ostbrowse") << 317
+        << QStringLiteral(
+               "Wine's ShellExecute takes no file or directory near or past MAX_PATH, in any form");
 }
 
 void TstWinBrowser::everyListedFileOpensInItsOwnFolder()
 {
     QFETCH(QString, folder);
     QFETCH(QString, name);
+    QFETCH(int, length);
     QFETCH(QString, wineCannot);
     using namespace winrecording;
     if (!wineCannot.isEmpty() && underWine())
@@ -348,39 +357,61 @@ void TstWinBrowser::everyListedFileOpensInItsOwnFolder()
 
     const RecorderAssociation association(L".ostbrowse", L"Ostelion.BrowserRecorder");
     QVERIFY(association.isMade());
-    QTemporaryDir dir;
-    const QByteArray root = nativeBytes(dir.path());
-    QByteArray directory = root;
-    if (!folder.isEmpty()) {
-        directory = joinPath(root, wtf8FromWide(folder.toStdWString()));
-        QVERIFY(CreateDirectoryW(win32Path(directory).c_str(), nullptr));
-    }
+    // A drive of its own in the class's scratch folder, removed at the end: the started program
+    // works in its folder for a moment after it has written its record, and a process's working
+    // directory cannot be removed.
+    QVERIFY(m_scratch.isValid());
+    const QString drive = m_scratch.filePath(QString::fromLatin1(QTest::currentDataTag()));
+    QVERIFY(QDir().mkpath(drive));
     const QByteArray nameBytes = wtf8FromWide(name.toStdWString());
+    // the folders from the root down to the file's, each made and then clicked in the tree
+    QByteArrayList folders;
+    QByteArray directory = nativeBytes(drive);
+    const auto makeFolder = [&](const QByteArray &step) {
+        directory = joinPath(directory, step);
+        folders.append(directory);
+        return bool(CreateDirectoryW(win32Path(directory).c_str(), nullptr));
+    };
+    if (!folder.isEmpty())
+        QVERIFY(makeFolder(wtf8FromWide(folder.toStdWString())));
+    // steps of up to 100 characters and their separators, never leaving a single one over
+    for (qsizetype left; (left = length - (directory.size() + 1 + nameBytes.size())) > 0;)
+        QVERIFY(makeFolder(QByteArray(left - 1 <= 100 ? left - 1 : (left - 101 == 1 ? 99 : 100), 'd')));
     const QByteArray path = joinPath(directory, nameBytes);
+    if (length > 0)
+        QCOMPARE(path.size(), length);
     QVERIFY(makeFile(path));
-    const QString record = QDir::toNativeSeparators(dir.filePath(QStringLiteral("record")));
+    const QString record = QDir::toNativeSeparators(drive + QStringLiteral(".record"));
     QVERIFY(SetEnvironmentVariableW(L"OSTELION_RECORD", record.toStdWString().c_str()));
 
     NamedDrives drives;
-    drives.list = { driveOf(dir) };
+    drives.list = { { QDir::toNativeSeparators(drive), QString(), nativeBytes(drive) } };
     RecordedDialogs dialogs;
     // the real opener: ShellExecuteExW itself answers
     dorvane::Form1 form({ nullptr, &drives, &dialogs, nullptr });
     showAndActivate(&form);
-    if (!folder.isEmpty()) {
-        TreeNode *drive = form.TreeView1->Nodes()->item(1);
-        QVERIFY(drive);
+    TreeView *tree = form.TreeView1;
+    TreeNode *parent = tree->Nodes()->item(1);
+    QVERIFY(parent);
+    if (!folders.isEmpty())
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->buttonRect(parent).center());
+    for (const QByteArray &step : folders) {
+        // its node, among those its parent's click has just added
         TreeNode *node = nullptr;
-        for (TreeNode *child : drive->childNodes()) {
-            if (child->path() == directory)
-                node = child;
-        }
-        QVERIFY(node);
-        QTest::mouseClick(
-            form.TreeView1->viewport(), Qt::LeftButton, {}, form.TreeView1->buttonRect(drive).center());
-        QTRY_VERIFY(!form.TreeView1->labelRect(node).isEmpty());
-        QTest::mouseClick(
-            form.TreeView1->viewport(), Qt::LeftButton, {}, form.TreeView1->labelRect(node).center());
+        QTRY_VERIFY([&] {
+            for (TreeNode *child : parent->childNodes()) {
+                if (child->path() == step)
+                    node = child;
+            }
+            return node != nullptr;
+        }());
+        tree->scrollTo(tree->Nodes()->indexOf(node));
+        QTRY_VERIFY(!tree->labelRect(node).isEmpty());
+        // a long label runs past the view's edge: clicked near its start
+        const QRect label = tree->labelRect(node);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+            QPoint(std::min(label.left() + 8, label.center().x()), label.center().y()));
+        parent = node;
     }
     ListItem *item = nullptr;
     const auto listed = [&] {
