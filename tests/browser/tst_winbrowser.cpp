@@ -196,7 +196,7 @@ private Q_SLOTS:
     void unpairedSurrogateIsMarkedAndOpenedByItsBytes();
     void everyListedFileOpensInItsOwnFolder_data();
     void everyListedFileOpensInItsOwnFolder();
-    void hangingNetworkDriveIsLeftOutAtTheBound();
+    void hangingNetworkDriveShowsItsLetterAlone();
 
 private:
     // a stalled call comes back after its test: what it reaches stays alive until the end
@@ -435,7 +435,7 @@ void TstWinBrowser::everyListedFileOpensInItsOwnFolder()
     QVERIFY(dialogs.boxes.isEmpty());
 }
 
-void TstWinBrowser::hangingNetworkDriveIsLeftOutAtTheBound()
+void TstWinBrowser::hangingNetworkDriveShowsItsLetterAlone()
 {
     // a share whose server went away does not answer GetVolumeInformationW until the gate opens
     const std::shared_ptr<Gate> server = Gate::make();
@@ -456,22 +456,27 @@ void TstWinBrowser::hangingNetworkDriveIsLeftOutAtTheBound()
     DriveListBox box(&source, nullptr);
     QSignalSpy completed(&box, &DriveListBox::completed);
 
-    // the share that answers joins the list; the hanging one is left out once its bound has passed
+    // the share that answers shows its label as it answers; the hanging one stays its letter alone,
+    // not ready, once its bound has passed
     QTRY_COMPARE(completed.count(), 1);
+    const QStringList shown { QStringLiteral("c: [SYSTEM]"), QStringLiteral("n:"),
+        QStringLiteral("r: [ARCHIV]") };
     QStringList entries;
     for (int i = 0; i < box.count(); ++i)
         entries.append(box.itemText(i));
-    QCOMPARE(entries, (QStringList { QStringLiteral("c: [SYSTEM]"), QStringLiteral("r:") }));
+    QCOMPARE(entries, shown);
     QCOMPARE(server->arrived(), 1);
+    QVERIFY(box.setDriveRoot("N:\\"));
+    QCOMPARE(box.driveRoot(), QByteArray());
 
-    // the list is read again as the user opens it: the label the probe read is there now, and the
-    // share still stuck in its first question is not asked again
+    // the list is read again as the user opens it: the share still stuck in its first question is
+    // not asked again
     box.showPopup();
     QTRY_COMPARE(completed.count(), 2);
     entries.clear();
     for (int i = 0; i < box.count(); ++i)
         entries.append(box.itemText(i));
-    QCOMPARE(entries, (QStringList { QStringLiteral("c: [SYSTEM]"), QStringLiteral("r: [ARCHIV]") }));
+    QCOMPARE(entries, shown);
     QCOMPARE(server->arrived(), 1);
     box.hidePopup();
     server->open();

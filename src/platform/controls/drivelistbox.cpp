@@ -59,25 +59,50 @@ DriveListBox::DriveListBox(DriveSource *source, QWidget *parent)
     setEditable(false);
     setInsertPolicy(QComboBox::NoInsert);
     connect(this, &QComboBox::activated, this, &DriveListBox::onActivated);
-    // the window opens on the drive of the current directory: the one volume worth waiting for
-    const QByteArray here = currentDirectory();
-    reload(m_source->drives(), here);
+    start(currentDirectory());
+}
+
+DriveListBox::~DriveListBox() = default;
+
+// The window opens on the drive of the current directory: the one volume worth waiting for, and, where
+// listing the volumes may wait, the listing before it; each within its bound.
+void DriveListBox::start(const QByteArray &here)
+{
+    QList<Drive> candidates;
+    if (std::function<QList<Drive>()> listing = m_source->listing()) {
+        m_listing = BoundedAnswer<QList<Drive>>::start(std::move(listing));
+        m_listing->work().wait(m_source->probeBound());
+        if (m_listing->work().isFinished()) {
+            candidates = m_listing->answer().value_or(QList<Drive>());
+        } else {
+            // no drive to open on; the letters join the list when they come
+            qCWarning(lcDrives) << "the drives were not listed within" << m_source->probeBound().count()
+                                << "ms";
+            listen(m_listing);
+        }
+    } else {
+        candidates = m_source->drives();
+    }
+    reload(candidates);
+    waitForDriveOf(here);
     if (!setDriveRoot(here)) {
         const QSignalBlocker blocker(this);
         setCurrentIndex(m_drives.isEmpty() ? -1 : 0);
     }
-    m_shown = rootAt(currentIndex());
+    // a drive that is not ready is loaded again when picked, as it may be ready by then
+    m_shown = isReadyAt(currentIndex()) ? rootAt(currentIndex()) : QByteArray();
     // watched only now: no reading of the drives comes in the middle of the one above
     m_watch = m_source->watch();
     if (m_watch)
         connect(m_watch.get(), &DriveWatch::changed, this, &DriveListBox::onVolumesChanged);
 }
 
-DriveListBox::~DriveListBox() = default;
-
 void DriveListBox::refresh()
 {
-    reread(m_source->drives());
+    if (m_source->listing())
+        askListing();
+    else
+        reread(m_source->drives());
 }
 
 void DriveListBox::showPopup()
@@ -87,16 +112,56 @@ void DriveListBox::showPopup()
     QComboBox::showPopup();
 }
 
+// Asks the source's listing off the GUI thread; its answer is read again as refresh() reads drives().
+// A listing still under way is not asked a second time: it is asked again once it has answered.
+void DriveListBox::askListing()
+{
+    m_listingPending = true;
+    if (m_listing && !m_listing->work().isFinished()) {
+        m_listAgain = true;
+        return;
+    }
+    m_listing = BoundedAnswer<QList<Drive>>::start(m_source->listing());
+    listen(m_listing);
+}
+
+void DriveListBox::listen(const std::shared_ptr<BoundedAnswer<QList<Drive>>> &listing)
+{
+    listing->work().whenFinished(this, [this, listing] { listed(listing); });
+    // past the bound the refresh is complete without it; it still counts when it comes
+    QTimer::singleShot(m_source->probeBound(), Qt::PreciseTimer, this, [this, listing] {
+        if (listing != m_listing || listing->work().isFinished() || !m_listingPending)
+            return;
+        qCWarning(lcDrives) << "the drives were not listed within" << m_source->probeBound().count() << "ms";
+        m_listingPending = false;
+        completeIfSettled();
+    });
+}
+
+void DriveListBox::listed(const std::shared_ptr<BoundedAnswer<QList<Drive>>> &listing)
+{
+    if (listing != m_listing)
+        return;
+    m_listingPending = false;
+    const std::optional<QList<Drive>> candidates = listing->answer();
+    if (std::exchange(m_listAgain, false))
+        askListing();
+    if (candidates)
+        reread(*candidates);
+    else
+        completeIfSettled();
+}
+
 void DriveListBox::reread(const QList<Drive> &candidates)
 {
-    // the same drives, every one listed: nothing to ask, and the entries stay as they are (a screen
-    // reader hears no change)
-    if (m_drives.size() == candidates.size() && sameDrives(candidates, m_candidates)) {
-        Q_EMIT completed();
+    // the same drives, every one listed and ready: nothing to ask, and the entries stay as they are (a
+    // screen reader hears no change)
+    if (m_drives.size() == candidates.size() && everyEntryReady() && sameDrives(candidates, m_candidates)) {
+        completeIfSettled();
         return;
     }
     const QByteArray current = rootAt(currentIndex());
-    reload(candidates, current);
+    reload(candidates);
     m_gone.clear();
     // the window's drive unmounted: it shows none of the entries, so picking any is a change
     if (!listsRoot(candidates, m_shown))
@@ -110,15 +175,17 @@ void DriveListBox::reread(const QList<Drive> &candidates)
     setCurrentIndex(index >= 0 ? int(index) : (m_drives.isEmpty() ? -1 : 0));
 }
 
-// Lists the drives that need no asking, asks all others at once and waits (within its bound) for the
-// answer of the one holding the path given, if it has to be asked. A drive listed before, or whose
-// volume has answered ready since, needs no asking. The current entry is left to the caller.
-void DriveListBox::reload(const QList<Drive> &candidates, const QByteArray &holding)
+// Lists the drives that need no asking and asks all others at once; waits for none. A drive listed
+// and ready before, or whose volume has answered ready since, needs no asking. The current entry is
+// left to the caller.
+void DriveListBox::reload(const QList<Drive> &candidates)
 {
     ++m_generation; // answers to an earlier refresh are passed over
     QSet<QByteArray> ready;
-    for (const Drive &listed : std::as_const(m_drives))
-        ready.insert(listed.rootBytes());
+    for (qsizetype i = 0; i < m_drives.size(); ++i) {
+        if (m_ready.at(i))
+            ready.insert(m_drives.at(i).rootBytes());
+    }
     m_asking.removeIf([&ready](decltype(m_asking)::iterator it) {
         if (!it.value()->work().isFinished())
             return false;
@@ -132,55 +199,74 @@ void DriveListBox::reload(const QList<Drive> &candidates, const QByteArray &hold
     m_unsettled = 0;
     m_drives.clear();
     m_ranks.clear();
+    m_ready.clear();
     {
         const QSignalBlocker blocker(this);
         clear();
     }
 
-    const std::chrono::milliseconds bound = m_source->probeBound();
-    qsizetype waitFor = -1;
-    const qsizetype holder = holding.isEmpty() ? -1 : holderOf(candidates, holding);
+    // asked: every volume on a thread of its own, so one stalled volume holds up no other
+    const bool listsNotReady = m_source->listsDrivesNotReady();
     for (qsizetype i = 0; i < candidates.size(); ++i) {
         const Drive &drive = candidates.at(i);
-        ReadinessProbe probe
-            = ready.contains(drive.rootBytes()) ? ReadinessProbe() : m_source->readinessProbe(drive);
-        if (!probe) {
-            insertDrive(drive, int(i));
+        const QByteArray root = drive.rootBytes();
+        if (ready.contains(root)) {
+            insertDrive(drive, int(i), true);
             continue;
         }
-        // every volume is asked on a thread of its own, so one stalled volume holds up no other
-        const qsizetype index = m_pending.size();
         // a volume still stuck in the question of an earlier refresh is not asked again: one thread
         // per stalled volume at most
-        std::shared_ptr<BoundedAnswer<bool>> call = m_asking.value(drive.rootBytes());
-        if (!call || call->work().isFinished()) {
-            call = BoundedAnswer<bool>::start([probe = std::move(probe)] { return probe(); });
-            m_asking.insert(drive.rootBytes(), call);
+        std::shared_ptr<BoundedAnswer<bool>> call = m_asking.value(root);
+        if (!call) {
+            ReadinessProbe probe = m_source->readinessProbe(drive);
+            if (!probe) {
+                insertDrive(drive, int(i), true);
+                continue;
+            }
+            call = BoundedAnswer<bool>::start(std::move(probe));
+            m_asking.insert(root, call);
         }
+        if (listsNotReady)
+            insertDrive(drive, int(i), false);
         m_pending.append({ drive, int(i), call });
         ++m_unsettled;
-        const quint64 generation = m_generation;
+    }
+    // listened to: each answer, or the bound of each volume's readiness, past which the volume counts
+    // as not ready
+    const quint64 generation = m_generation;
+    const std::chrono::milliseconds bound = m_source->probeBound();
+    for (qsizetype index = 0; index < m_pending.size(); ++index) {
         m_pending.at(index).call->work().whenFinished(
             this, [this, generation, index] { settle(generation, index); });
-        // the bound of each volume's readiness: past it the volume counts as not ready
         QTimer::singleShot(
             bound, Qt::PreciseTimer, this, [this, generation, index] { settle(generation, index); });
-        if (i == holder)
-            waitFor = index;
-    }
-    if (waitFor >= 0) {
-        // the one wait on the GUI thread: user input is held, painting and the other answers go on
-        const std::shared_ptr<BoundedAnswer<bool>> call = m_pending.at(waitFor).call;
-        const quint64 generation = m_generation;
-        call->work().wait(bound);
-        settle(generation, waitFor); // passed over when a refresh came during the wait
     }
     // otherwise the last answer says so
-    if (m_pending.isEmpty())
-        Q_EMIT completed();
+    completeIfSettled();
 }
 
-// The answer of a volume asked, or its bound passed: a ready volume joins the list at its place.
+// Waits (within its bound) for the answer of the volume holding path, if it was asked: the one wait on
+// the GUI thread, where user input is held while painting and the other answers go on.
+void DriveListBox::waitForDriveOf(const QByteArray &path)
+{
+    if (path.isEmpty())
+        return;
+    const qsizetype holder = holderOf(m_candidates, path);
+    if (holder < 0)
+        return;
+    for (qsizetype index = 0; index < m_pending.size(); ++index) {
+        if (m_pending.at(index).rank != holder)
+            continue;
+        const std::shared_ptr<BoundedAnswer<bool>> call = m_pending.at(index).call;
+        const quint64 generation = m_generation;
+        call->work().wait(m_source->probeBound());
+        settle(generation, index); // passed over when a refresh came during the wait
+        return;
+    }
+}
+
+// The answer of a volume asked, or its bound passed: a ready volume joins the list at its place, or,
+// listed already by its root alone, gets its name.
 void DriveListBox::settle(quint64 generation, qsizetype pending)
 {
     if (generation != m_generation || pending >= m_pending.size() || m_pending.at(pending).settled)
@@ -194,27 +280,49 @@ void DriveListBox::settle(quint64 generation, qsizetype pending)
         qCWarning(lcDrives) << "volume" << p.drive.rootBytes() << "did not answer within"
                             << m_source->probeBound().count() << "ms; not ready";
     }
-    if (answered && p.call->answer().value_or(false))
-        insertDrive(p.drive, p.rank);
-    else if (answered)
+    if (answered && p.call->answer().value_or(false)) {
+        const Drive found = m_source->answered(p.drive);
+        const QByteArray root = found.rootBytes();
+        qsizetype at = -1;
+        for (qsizetype i = 0; i < m_drives.size() && at < 0; ++i) {
+            if (m_drives.at(i).rootBytes() == root)
+                at = i;
+        }
+        if (at < 0) {
+            insertDrive(found, p.rank, true);
+        } else {
+            m_drives[at] = found;
+            m_ready[at] = true;
+            setItemText(int(at), entryText(found));
+        }
+    } else if (answered) {
         qCDebug(lcDrives) << "volume" << p.drive.rootBytes() << "is not ready";
-    if (m_unsettled == 0)
+    }
+    completeIfSettled();
+}
+
+void DriveListBox::completeIfSettled()
+{
+    if (isComplete())
         Q_EMIT completed();
 }
 
 // Puts drive at its place in the source's order; the current entry stays current and no Change is
 // raised.
-void DriveListBox::insertDrive(const Drive &drive, int rank)
+void DriveListBox::insertDrive(const Drive &drive, int rank, bool ready)
 {
     qsizetype at = 0;
     while (at < m_ranks.size() && m_ranks.at(at) < rank)
         ++at;
-    m_drives.insert(at, drive);
+    // a drive that is not ready shows its root alone: a name read earlier may be another medium's
+    const Drive entry = ready ? drive : Drive { drive.rootPath, {}, drive.rootBytes() };
+    m_drives.insert(at, entry);
     m_ranks.insert(at, rank);
+    m_ready.insert(at, ready);
     const int current = currentIndex();
     {
         const QSignalBlocker blocker(this);
-        insertItem(int(at), entryText(drive));
+        insertItem(int(at), entryText(entry));
         // a list that had no current entry keeps none: it shows no drive it has not loaded
         if (current < 0)
             setCurrentIndex(-1);
@@ -229,7 +337,17 @@ QString DriveListBox::drive() const
 QByteArray DriveListBox::driveRoot() const
 {
     const QByteArray root = rootAt(currentIndex());
-    return root == m_gone ? QByteArray() : root;
+    return root == m_gone || !isReadyAt(currentIndex()) ? QByteArray() : root;
+}
+
+bool DriveListBox::isReadyAt(int index) const
+{
+    return index >= 0 && index < m_ready.size() && m_ready.at(index);
+}
+
+bool DriveListBox::everyEntryReady() const
+{
+    return std::all_of(m_ready.begin(), m_ready.end(), [](bool ready) { return ready; });
 }
 
 QByteArray DriveListBox::rootAt(int index) const
@@ -275,10 +393,12 @@ void DriveListBox::onActivated(int index)
     if (root == m_shown)
         return;
     // the list may be older than the mount table: a volume unmounted since it was read is a drive
-    // that is not ready, not the directory it was mounted on
-    const bool gone = !listsRoot(m_source->drives(), root);
+    // that is not ready, not the directory it was mounted on. A source whose listing may wait is not
+    // asked here: its last listing, which its watch keeps fresh, says.
+    const bool gone = !listsRoot(m_source->listing() ? m_candidates : m_source->drives(), root);
     m_gone = gone ? root : QByteArray();
-    m_shown = gone ? QByteArray() : root;
+    // a drive that is not ready is loaded again when picked again, as it may be ready by then
+    m_shown = gone || !isReadyAt(index) ? QByteArray() : root;
     // said while the list still has the focus: Change moves it to the tree
     describeCurrentDrive();
     Q_EMIT Change();
@@ -305,6 +425,10 @@ void DriveListBox::describeCurrentDrive()
 void DriveListBox::onVolumesChanged()
 {
     // a burst of mounts is read once, after its notices have come in
+    if (m_source->listing()) {
+        askListing();
+        return;
+    }
     if (m_rereadQueued)
         return;
     m_rereadQueued = true;

@@ -53,6 +53,15 @@ public:
     }
     // How long a probe may take before its drive counts as not ready.
     virtual std::chrono::milliseconds probeBound() const { return fileSystemBound; }
+    // Where listing the volumes may itself wait on the system (the drive letters of Windows): the
+    // listing as a call that holds copies of all it needs, which the drive list makes off its thread
+    // within the bound. Empty when drives() answers at once (a mount table is read from memory).
+    virtual std::function<QList<Drive>()> listing() const { return {}; }
+    // Whether a drive that is not ready (its probe said no, or did not answer within the bound) is
+    // listed all the same, by its root alone, as the drive letters are; else it is left out.
+    virtual bool listsDrivesNotReady() const { return false; }
+    // The drive as its probe, which has answered, found it (the label it read); any thread.
+    virtual Drive answered(const Drive &drive) const { return drive; }
     // A watch on the volumes, or nullptr when this source cannot tell of a change: the drive list is
     // then read again only when the user opens it.
     virtual std::unique_ptr<DriveWatch> watch() const { return nullptr; }

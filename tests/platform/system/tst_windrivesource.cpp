@@ -6,7 +6,10 @@
 
 #include <windows.h>
 
+#include <QThread>
+
 #include <atomic>
+#include <mutex>
 
 namespace {
 
@@ -16,9 +19,10 @@ struct FakeDrive {
     std::optional<QString> label; // std::nullopt: not ready
 };
 
-// Queries of drives the test names; counts the label reads.
+// Queries of drives the test names; counts the type questions and the label reads.
 struct FakeDrives {
     QList<FakeDrive> drives;
+    std::shared_ptr<std::atomic<int>> typeQuestions = std::make_shared<std::atomic<int>>(0);
     std::shared_ptr<std::atomic<int>> labelReads = std::make_shared<std::atomic<int>>(0);
 
     WinDriveSource::Queries queries() const
@@ -38,7 +42,10 @@ struct FakeDrives {
                     roots.append(d.root);
                 return roots;
             },
-            [find](const QString &root) { return find(root).type; },
+            [find, questions = typeQuestions](const QString &root) {
+                ++*questions;
+                return find(root).type;
+            },
             [find, reads = labelReads](const QString &root) {
                 ++*reads;
                 return find(root).label;
@@ -64,10 +71,12 @@ class TstWinDriveSource : public QObject {
 
 private Q_SLOTS:
     void systemListsCAndZAsFixedDrives();
+    void listingAsksNoDriveAThing();
     void typeDecidesWhetherADriveIsAsked_data();
     void typeDecidesWhetherADriveIsAsked();
     void labelReadByAProbeShowsInTheNextListing();
     void watchTellsOfALetterThatCameOrWent();
+    void watchAsksTheLettersOffItsThread();
 };
 
 void TstWinDriveSource::systemListsCAndZAsFixedDrives()
@@ -80,58 +89,86 @@ void TstWinDriveSource::systemListsCAndZAsFixedDrives()
         QCOMPARE(drive->rootPath, QString::fromLatin1(root.left(2).toLower()));
         QCOMPARE(GetDriveTypeW(reinterpret_cast<const wchar_t *>(QString::fromLatin1(root).utf16())),
             UINT(DRIVE_FIXED));
-        // a fixed disk answers at once: listed without a probe
-        QVERIFY(!source->readinessProbe(*drive));
+        // asked off the list's thread like every letter; a fixed disk is ready
+        const ReadinessProbe probe = source->readinessProbe(*drive);
+        QVERIFY(probe);
+        QVERIFY(probe());
     }
+}
+
+void TstWinDriveSource::listingAsksNoDriveAThing()
+{
+    FakeDrives fake;
+    fake.drives = { { "C:\\", WinDriveSource::Fixed, QStringLiteral("SYSTEM") },
+        { "N:\\", WinDriveSource::Remote, QStringLiteral("ARCHIV") },
+        { "Q:\\", WinDriveSource::NoRootDirectory, std::nullopt } };
+    std::function<QList<Drive>()> listing;
+    {
+        const WinDriveSource source(fake.queries());
+        QVERIFY(source.listsDrivesNotReady());
+        listing = source.listing();
+        QVERIFY(listing);
+        QCOMPARE(source.drives().size(), 3);
+    }
+    // the listing holds what it needs: it may come back after its source is gone
+    const QList<Drive> drives = listing();
+    QCOMPARE(drives.size(), 3);
+    QCOMPARE(drives.at(0).rootPath, QStringLiteral("c:"));
+    QCOMPARE(drives.at(0).rootBytes(), QByteArray("C:\\"));
+    QCOMPARE(drives.at(1).rootPath, QStringLiteral("n:"));
+    QCOMPARE(drives.at(2).rootPath, QStringLiteral("q:"));
+    for (const Drive &d : drives)
+        QCOMPARE(d.name, QString());
+    // the letters alone: no drive was asked its type or its label
+    QCOMPARE(*fake.typeQuestions, 0);
+    QCOMPARE(*fake.labelReads, 0);
 }
 
 void TstWinDriveSource::typeDecidesWhetherADriveIsAsked_data()
 {
     QTest::addColumn<unsigned>("type");
-    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("readyWithoutLabel"); // a fixed disk whose label cannot be read
 
-    QTest::newRow("fixed") << unsigned(WinDriveSource::Fixed) << false;
-    QTest::newRow("RAM disk") << unsigned(WinDriveSource::RamDisk) << false;
-    QTest::newRow("removable") << unsigned(WinDriveSource::Removable) << true;
-    QTest::newRow("optical") << unsigned(WinDriveSource::Optical) << true;
-    QTest::newRow("network") << unsigned(WinDriveSource::Remote) << true;
-    QTest::newRow("unknown") << unsigned(WinDriveSource::Unknown) << true;
+    QTest::newRow("fixed") << unsigned(WinDriveSource::Fixed) << true;
+    QTest::newRow("RAM disk") << unsigned(WinDriveSource::RamDisk) << true;
+    QTest::newRow("removable") << unsigned(WinDriveSource::Removable) << false;
+    QTest::newRow("optical") << unsigned(WinDriveSource::Optical) << false;
+    QTest::newRow("network") << unsigned(WinDriveSource::Remote) << false;
+    QTest::newRow("unknown") << unsigned(WinDriveSource::Unknown) << false;
 }
 
 void TstWinDriveSource::typeDecidesWhetherADriveIsAsked()
 {
     QFETCH(unsigned, type);
-    QFETCH(bool, asked);
+    QFETCH(bool, readyWithoutLabel);
 
     FakeDrives fake;
-    fake.drives = { { "C:\\", WinDriveSource::Fixed, QStringLiteral("SYSTEM") },
-        { "D:\\", type, QStringLiteral("DATEN") }, { "E:\\", type, std::nullopt },
+    fake.drives = { { "D:\\", type, QStringLiteral("DATEN") }, { "E:\\", type, std::nullopt },
         { "Q:\\", WinDriveSource::NoRootDirectory, std::nullopt } };
     const WinDriveSource source(fake.queries());
-
     const QList<Drive> drives = source.drives();
-    // a letter with no root directory behind it is no drive
     QCOMPARE(drives.size(), 3);
-    QCOMPARE(drives.at(0).rootPath, QStringLiteral("c:"));
-    QCOMPARE(drives.at(0).name, QStringLiteral("SYSTEM"));
-    QCOMPARE(drives.at(0).rootBytes(), QByteArray("C:\\"));
-    QCOMPARE(drives.at(1).rootPath, QStringLiteral("d:"));
-    QCOMPARE(drives.at(2).rootPath, QStringLiteral("e:"));
 
-    // a drive that may hang is not read while the list is made, only by its probe
-    const ReadinessProbe ready = source.readinessProbe(drives.at(1));
-    const ReadinessProbe noMedium = source.readinessProbe(drives.at(2));
-    QCOMPARE(bool(ready), asked);
-    QCOMPARE(bool(noMedium), asked);
-    if (asked) {
-        QCOMPARE(drives.at(1).name, QString());
-        QCOMPARE(*fake.labelReads, 1); // C: alone
-        QVERIFY(ready());
-        QVERIFY(!noMedium());
-    } else {
-        QCOMPARE(drives.at(1).name, QStringLiteral("DATEN"));
-    }
-    QVERIFY(!source.readinessProbe(drives.at(0)));
+    // every letter, whatever its type, is asked by its probe, never while the list is made
+    const ReadinessProbe labelled = source.readinessProbe(drives.at(0));
+    const ReadinessProbe unlabelled = source.readinessProbe(drives.at(1));
+    const ReadinessProbe noRoot = source.readinessProbe(drives.at(2));
+    QVERIFY(labelled && unlabelled && noRoot);
+    QCOMPARE(*fake.typeQuestions, 0);
+    QCOMPARE(*fake.labelReads, 0);
+
+    // a label that answers makes the drive ready and shows from its answer on
+    QCOMPARE(source.answered(drives.at(0)).name, QString());
+    QVERIFY(labelled());
+    QCOMPARE(source.answered(drives.at(0)).name, QStringLiteral("DATEN"));
+    QCOMPARE(source.drives().at(0).name, QStringLiteral("DATEN"));
+    // without one (no medium, a share that refuses) only a disk that answers at once is ready
+    QCOMPARE(unlabelled(), readyWithoutLabel);
+    QCOMPARE(source.answered(drives.at(1)).name, QString());
+    // a letter with no root directory behind it is no drive: its label is not asked
+    const int reads = *fake.labelReads;
+    QVERIFY(!noRoot());
+    QCOMPARE(*fake.labelReads, reads);
 }
 
 void TstWinDriveSource::labelReadByAProbeShowsInTheNextListing()
@@ -150,20 +187,69 @@ void TstWinDriveSource::labelReadByAProbeShowsInTheNextListing()
     QVERIFY(probe());
 }
 
+namespace {
+
+// Letters the test changes while the watch asks them on threads of its own.
+struct Letters {
+    std::mutex mutex;
+    QStringList roots { "C:\\" };
+    QThread *askedOn = nullptr;
+
+    std::function<QStringList()> query(const std::shared_ptr<Letters> &self)
+    {
+        return [self] {
+            const std::lock_guard lock(self->mutex);
+            self->askedOn = QThread::currentThread();
+            return self->roots;
+        };
+    }
+    void set(const QStringList &now)
+    {
+        const std::lock_guard lock(mutex);
+        roots = now;
+    }
+};
+
+} // namespace
+
 void TstWinDriveSource::watchTellsOfALetterThatCameOrWent()
 {
-    auto letters = std::make_shared<QStringList>(QStringList { "C:\\" });
+    auto letters = std::make_shared<Letters>();
     WinDriveSource::Queries queries = FakeDrives().queries();
-    queries.logicalDrives = [letters] { return *letters; };
+    queries.logicalDrives = letters->query(letters);
     const WinDriveSource source(queries);
     const std::unique_ptr<DriveWatch> watch = source.watch();
     QVERIFY(watch);
     QSignalSpy changed(watch.get(), &DriveWatch::changed);
-
-    *letters = { "C:\\", "E:\\" };
+    // its first answer tells of the letters there are
     QTRY_COMPARE(changed.count(), 1);
-    *letters = { "C:\\" };
+
+    letters->set({ "C:\\", "E:\\" });
     QTRY_COMPARE(changed.count(), 2);
+    letters->set({ "C:\\" });
+    QTRY_COMPARE(changed.count(), 3);
+}
+
+void TstWinDriveSource::watchAsksTheLettersOffItsThread()
+{
+    // listing the letters may wait on a drive (Wine looks at its drive folders): the watch's thread,
+    // which is the window's, never makes that call
+    auto letters = std::make_shared<Letters>();
+    WinDriveSource::Queries queries = FakeDrives().queries();
+    queries.logicalDrives = letters->query(letters);
+    const WinDriveSource source(queries);
+    const std::unique_ptr<DriveWatch> watch = source.watch();
+    QSignalSpy changed(watch.get(), &DriveWatch::changed);
+    QTRY_COMPARE(changed.count(), 1);
+    {
+        const std::lock_guard lock(letters->mutex);
+        letters->askedOn = nullptr;
+    }
+    letters->set({ "C:\\", "F:\\" });
+    QTRY_COMPARE(changed.count(), 2);
+    const std::lock_guard lock(letters->mutex);
+    QVERIFY(letters->askedOn);
+    QVERIFY(letters->askedOn != QThread::currentThread());
 }
 
 QTEST_GUILESS_MAIN(TstWinDriveSource)

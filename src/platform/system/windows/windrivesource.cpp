@@ -53,28 +53,42 @@ std::optional<QString> systemVolumeLabel(const QString &root)
 }
 
 // Windows tells of a new drive letter only to a window (WM_DEVICECHANGE), and not at all of a share
-// connected in another session: the letters are asked instead, which costs no volume a thing.
+// connected in another session: the letters are asked instead, which costs no volume a thing. Even
+// that call may wait (Wine looks at its drive folders), so it is made on a thread of its own, one at a
+// time: a tick that finds the last question still under way passes.
 class LetterWatch : public DriveWatch {
 public:
     explicit LetterWatch(std::function<QStringList()> letters)
         : m_letters(std::move(letters))
-        , m_last(m_letters())
     {
         m_timer.setInterval(WinDriveSource::pollInterval);
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            QStringList now = m_letters();
-            if (now == m_last)
-                return;
-            m_last = std::move(now);
-            Q_EMIT changed();
-        });
+        connect(&m_timer, &QTimer::timeout, this, &LetterWatch::ask);
         m_timer.start();
+        ask();
     }
     Q_DISABLE_COPY_MOVE(LetterWatch)
 
 private:
+    void ask()
+    {
+        if (m_asking && !m_asking->work().isFinished())
+            return;
+        m_asking = BoundedAnswer<QStringList>::start(m_letters);
+        m_asking->work().whenFinished(this, [this, asked = m_asking] {
+            const std::optional<QStringList> now = asked->answer();
+            if (!now)
+                return;
+            // the first answer tells too: the list may have been read before a letter came
+            if (m_last && *now == *m_last)
+                return;
+            m_last = *now;
+            Q_EMIT changed();
+        });
+    }
+
     std::function<QStringList()> m_letters;
-    QStringList m_last;
+    std::optional<QStringList> m_last;
+    std::shared_ptr<BoundedAnswer<QStringList>> m_asking;
     QTimer m_timer;
 };
 
@@ -102,43 +116,58 @@ QString WinDriveSource::driveText(const QString &root)
     return root.left(2).toLower();
 }
 
-QList<Drive> WinDriveSource::drives() const
+QList<Drive> WinDriveSource::listLetters(const std::function<QStringList()> &letters, Labels &labels)
 {
     QList<Drive> result;
-    for (const QString &root : m_queries.logicalDrives()) {
+    for (const QString &root : letters()) {
         if (root.size() < 2 || root.at(1) != u':')
-            continue;
-        const unsigned type = m_queries.driveType(root);
-        if (type == NoRootDirectory)
             continue;
         const QByteArray bytes = wtf8FromUtf16(reinterpret_cast<const char16_t *>(root.utf16()), root.size());
         QString name;
-        if (answersAtOnce(type)) {
-            name = m_queries.volumeLabel(root).value_or(QString());
-        } else {
-            const std::lock_guard<std::mutex> lock(m_labels->mutex);
-            name = m_labels->byRoot.value(bytes);
+        {
+            const std::lock_guard<std::mutex> lock(labels.mutex);
+            name = labels.byRoot.value(bytes);
         }
         result.append({ driveText(root), name, bytes });
     }
     return result;
 }
 
+QList<Drive> WinDriveSource::drives() const
+{
+    return listLetters(m_queries.logicalDrives, *m_labels);
+}
+
+std::function<QList<Drive>()> WinDriveSource::listing() const
+{
+    // copies only: the listing may come back after its source is gone
+    return [letters = m_queries.logicalDrives, labels = m_labels] { return listLetters(letters, *labels); };
+}
+
 ReadinessProbe WinDriveSource::readinessProbe(const Drive &drive) const
 {
     const QByteArray root = drive.rootBytes();
     const QString rootText = textFromWtf8(root);
-    if (answersAtOnce(m_queries.driveType(rootText)))
-        return {};
     // copies only: the probe may outlive this source
-    return [label = m_queries.volumeLabel, labels = m_labels, root, rootText] {
+    return [type = m_queries.driveType, label = m_queries.volumeLabel, labels = m_labels, root, rootText] {
+        const unsigned kind = type(rootText);
+        if (kind == NoRootDirectory)
+            return false;
         const std::optional<QString> answer = label(rootText);
         if (!answer)
-            return false;
+            return answersAtOnce(kind);
         const std::lock_guard<std::mutex> lock(labels->mutex);
         labels->byRoot.insert(root, *answer);
         return true;
     };
+}
+
+Drive WinDriveSource::answered(const Drive &drive) const
+{
+    Drive result = drive;
+    const std::lock_guard<std::mutex> lock(m_labels->mutex);
+    result.name = m_labels->byRoot.value(drive.rootBytes(), drive.name);
+    return result;
 }
 
 std::unique_ptr<DriveWatch> WinDriveSource::watch() const

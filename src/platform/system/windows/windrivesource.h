@@ -14,10 +14,11 @@
 // The drive letters of Windows, as the classic drive list shows them: "c:" and, where the volume has
 // one, its label ("c: [SYSTEM]"). The root of each, "C:\", is what every call is given.
 //
-// A fixed disk or a RAM disk answers at once: its label is read as the list is made and it needs no
-// probe. Every other drive (removable, optical, network, unknown) may have no medium or hang on its
-// server: it is asked by its probe, within the bound, and listed when it answers; the label its probe
-// read shows from the next listing on.
+// Every call to the system may wait on a drive: listing the letters, and for each letter its type
+// (GetDriveTypeW does I/O under Wine and, on Windows, for a mapped drive whose server is gone) and its
+// label. So the drive list asks the letters through listing() and each letter through its probe, all
+// off its thread. Every letter is listed; one whose probe has not answered (or answered that it has
+// no medium) shows as its letter alone, not ready. The label a probe read shows from its answer on.
 class WinDriveSource : public DriveSource {
 public:
     // What the source asks of the system; tests give their own.
@@ -45,16 +46,22 @@ public:
     explicit WinDriveSource(
         Queries queries = systemQueries(), std::chrono::milliseconds bound = fileSystemBound);
 
+    // The letters with the labels their probes read so far; asks the system for the letters alone.
     QList<Drive> drives() const override;
+    std::function<QList<Drive>()> listing() const override;
+    // Asks the letter's type, then its label: ready when the label answers, or, for a drive that
+    // answers at once, as soon as its type says so.
     ReadinessProbe readinessProbe(const Drive &drive) const override;
     std::chrono::milliseconds probeBound() const override { return m_bound; }
+    bool listsDrivesNotReady() const override { return true; }
+    Drive answered(const Drive &drive) const override;
     // Tells of a drive letter that came or went (a stick put in, a share connected), asking the
-    // letters, never a volume, once per pollInterval.
+    // letters, never a volume, once per pollInterval, off the thread it tells.
     std::unique_ptr<DriveWatch> watch() const override;
 
     static constexpr std::chrono::milliseconds pollInterval { 1000 };
 
-    // Whether a drive of this type answers at once, without a probe.
+    // Whether a drive of this type is ready without a label (a fixed disk whose label cannot be read).
     static bool answersAtOnce(unsigned type);
     // The entry's text for root "C:\": "c:".
     static QString driveText(const QString &root);
@@ -67,6 +74,7 @@ private:
         std::mutex mutex;
         QHash<QByteArray, QString> byRoot;
     };
+    static QList<Drive> listLetters(const std::function<QStringList()> &letters, Labels &labels);
 
     Queries m_queries;
     std::chrono::milliseconds m_bound;
