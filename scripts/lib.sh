@@ -12,6 +12,8 @@ packages+=(desktop-file-utils appstream lintian dpkg-dev file xvfb x11-utils ope
 packages+=(clang libclang-rt-14-dev)
 # the AT-SPI event test: a D-Bus session of its own, the accessibility bus, pyatspi and X key presses
 packages+=(dbus-daemon dbus-bin at-spi2-core python3-pyatspi xdotool)
+# the FUSE volume with a folder that stops answering, for the drive letter that hangs under Wine
+packages+=(libfuse3-dev fuse3)
 
 # scripts/test-desktop: a real X server with a window manager, wmctrl, a FUSE volume of its own, Xlib
 desktop_packages=(xvfb openbox xdotool wmctrl x11-utils libx11-dev libfuse3-dev fuse3)
