@@ -6,6 +6,7 @@
 //
 //   firstframe <CLOCK_MONOTONIC ns> <window width> <window height> <VmRSS KiB> <VmHWM KiB> <RssAnon KiB>
 //
+// With BENCH_SMAPS set it copies /proc/self/smaps to that file first.
 // The caller notes the same clock before it starts the process, so loading, fonts and everything the
 // program does before its first frame count as they do for a user.
 #include <QCoreApplication>
@@ -14,6 +15,7 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <unistd.h>
 
@@ -55,6 +57,13 @@ private:
             size.width(), size.height(), statusKiB(status, "VmRSS:"), statusKiB(status, "VmHWM:"),
             statusKiB(status, "RssAnon:"));
         fflush(stdout);
+        // where the memory lies, mapping by mapping, for the benchmark's breakdown
+        if (const char *smaps = getenv("BENCH_SMAPS")) {
+            QFile in(QStringLiteral("/proc/self/smaps"));
+            QFile out(QString::fromLocal8Bit(smaps));
+            if (in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly))
+                out.write(in.readAll());
+        }
         _exit(0);
     }
 

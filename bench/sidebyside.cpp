@@ -41,6 +41,7 @@
 #endif
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -226,6 +227,12 @@ int clickMain(int argc, char *argv[])
     ticker.stop();
     longestGap = std::max(longestGap, took - lastTick);
 
+    if (const char *smaps = getenv("BENCH_SMAPS")) {
+        QFile in(QStringLiteral("/proc/self/smaps"));
+        QFile out(QString::fromLocal8Bit(smaps));
+        if (in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly))
+            out.write(in.readAll());
+    }
     printf("click %.3f stall %.3f items %d rss %ld hwm %ld anon %ld%s\n", took / 1e6, longestGap / 1e6,
         form.ListView1->listItems()->count(), statusKiB("VmRSS:"), statusKiB("VmHWM:"), statusKiB("RssAnon:"),
         requests.c_str());
@@ -248,11 +255,12 @@ struct Outcome {
     double wallMs = 0;
     double startMs = 0; // the monotonic clock when the process was started
     std::string out;
+    bool timedOut = false; // ended by the caller's bound
 };
 
 // Starts argv as it is (no shell) and waits for it; its output is kept or thrown away.
-Outcome runProcess(
-    const std::vector<std::string> &argv, bool keepOutput, bool quiet = false, const char *preload = nullptr)
+Outcome runProcess(const std::vector<std::string> &argv, bool keepOutput, bool quiet = false,
+    const char *preload = nullptr, const char *cwd = nullptr, double boundMs = 0)
 {
     // the environment as it is, with the probe preloaded where asked for
     std::vector<std::string> env;
@@ -281,6 +289,8 @@ Outcome runProcess(
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     if (quiet)
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    if (cwd)
+        posix_spawn_file_actions_addchdir_np(&actions, cwd);
 
     pid_t pid = 0;
     outcome.startMs = nowMs();
@@ -302,10 +312,23 @@ Outcome runProcess(
         close(pipeFds[0]);
     }
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
+    if (boundMs > 0 && !keepOutput) {
+        // a peer that takes minutes is stopped at the bound and said to be so
+        while (waitpid(pid, &status, WNOHANG) == 0) {
+            if (nowMs() - outcome.startMs > boundMs) {
+                kill(pid, SIGKILL);
+                outcome.timedOut = true;
+                while (waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
+                break;
+            }
+            usleep(2000);
+        }
+    } else {
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
+    }
     outcome.wallMs = nowMs() - outcome.startMs;
-    outcome.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    if (!outcome.ok)
+    outcome.ok = !outcome.timedOut && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (!outcome.ok && !outcome.timedOut)
         fprintf(stderr, "bench_sidebyside: %s ended with status %d\n", args[0], status);
     return outcome;
 }
@@ -568,6 +591,138 @@ void runFarRound(FarRow &row, const std::string &base, const std::string &self, 
     }
 }
 
+// ---- where the memory lies
+
+// Resident KiB by what is mapped (a library's file, [heap], [stack], or "anonymous" for the rest), from
+// a copy of /proc/PID/smaps.
+std::map<std::string, double> residentByMapping(const std::string &file)
+{
+    std::map<std::string, double> result;
+    FILE *in = fopen(file.c_str(), "r");
+    if (!in)
+        return result;
+    char line[4096];
+    std::string current = "anonymous";
+    while (fgets(line, sizeof line, in)) {
+        unsigned long long kib = 0;
+        if (sscanf(line, "Rss: %llu kB", &kib) == 1) {
+            result[current] += double(kib);
+            continue;
+        }
+        // a mapping's first line: address range, permissions, offset, device, inode, then the name
+        char range[128], perms[16], offset[32], device[32];
+        unsigned long long inode = 0;
+        int consumed = 0;
+        if (sscanf(line, "%127s %15s %31s %31s %llu %n", range, perms, offset, device, &inode, &consumed) == 5
+            && strchr(range, '-')) {
+            std::string name = line + consumed;
+            while (!name.empty() && (name.back() == '\n' || name.back() == ' '))
+                name.pop_back();
+            const size_t slash = name.rfind('/');
+            current = name.empty() ? "anonymous" : slash == std::string::npos ? name : name.substr(slash + 1);
+        }
+    }
+    fclose(in);
+    return result;
+}
+
+// ---- Windows under Wine: the programs as built, the probe loaded as Qt's generic plugin
+
+struct WineRun {
+    std::string wine; // the wine loader
+    std::string bin; // the Windows build's bin/, with generic/benchprobe.dll
+    std::string probeOut; // where the probe writes its line (a Linux path; Z:\\ and the same for Windows)
+};
+
+// The wall time of one Windows program from the start of wine to its end, which the probe makes right
+// after the first frame, and what the probe said (ms since the Windows process was made, size,
+// memory); the current directory picks the drive a program opens on.
+Outcome runWine(const WineRun &w, const std::vector<std::string> &args, const std::string &cwd,
+    std::map<std::string, double> *probe, double boundMs = 120000)
+{
+    unlink(w.probeOut.c_str());
+    std::vector<std::string> argv = { w.wine };
+    argv.insert(argv.end(), args.begin(), args.end());
+    Outcome o = runProcess(argv, false, true, nullptr, cwd.c_str(), boundMs);
+    if (!probe)
+        return o;
+    FILE *file = fopen(w.probeOut.c_str(), "r");
+    char line[256] = {};
+    const bool read = file && fgets(line, sizeof line, file);
+    if (file)
+        fclose(file);
+    double ms = 0;
+    int width = 0, height = 0;
+    unsigned long long ws = 0, peak = 0, priv = 0;
+    if (!read
+        || sscanf(line, "firstframe %lf %d %d %llu %llu %llu", &ms, &width, &height, &ws, &peak, &priv)
+            != 6) {
+        o.ok = false;
+        return o;
+    }
+    *probe = { { "ms", ms }, { "w", width }, { "h", height }, { "ws", double(ws) }, { "peak", double(peak) },
+        { "private", double(priv) } };
+    return o;
+}
+
+struct WineRows {
+    bool dir6TimedOut = false;
+    Series dir4, dir6, own4, own6, ownSmall, quillet, bare, text, peakSmall, peak4, peak6, peakText;
+    bool ran = false;
+};
+
+void runWineRounds(const WineRun &w, const std::string &base, int rounds, WineRows &rows)
+{
+    const std::string dorvane = w.bin + "/dorvane.exe";
+    const std::string quillet = w.bin + "/quillet.exe";
+    const std::string bare = w.bin + "/bench_startup_bare.exe";
+    const std::string small = base + "/tree/w", e4 = base + "/tree/e4", e6 = base + "/tree/e6";
+    const std::vector<std::string> probe = { "-plugin", "benchprobe" };
+    const auto with = [&](std::string program, std::vector<std::string> args) {
+        args.insert(args.begin(), std::move(program));
+        args.insert(args.end(), probe.begin(), probe.end());
+        return args;
+    };
+    int width = 0, height = 0;
+    for (int round = 0; round <= rounds; ++round) {
+        std::map<std::string, double> f, fq, fb, ft, f4, f6;
+        const Outcome own = runWine(w, with(dorvane, {}), small, &f);
+        if (round == 0) {
+            width = int(f["w"]);
+            height = int(f["h"]);
+        }
+        const Outcome q = runWine(w, with(quillet, {}), small, &fq);
+        const Outcome b
+            = runWine(w, with(bare, { std::to_string(width), std::to_string(height) }), small, &fb);
+        const Outcome t
+            = runWine(w, with(bare, { std::to_string(width), std::to_string(height), "--text" }), small, &ft);
+        const Outcome d4 = runWine(w, { "cmd", "/c", "dir", "/b", "/a" }, e4, nullptr);
+        const Outcome o4 = runWine(w, with(dorvane, {}), e4, &f4);
+        // cmd's dir lists 10^6 entries for minutes under Wine: once past its bound it is not asked again
+        Outcome d6;
+        if (!rows.dir6TimedOut) {
+            d6 = runWine(w, { "cmd", "/c", "dir", "/b", "/a" }, e6, nullptr, 60000);
+            rows.dir6TimedOut = d6.timedOut;
+        }
+        const Outcome o6 = runWine(w, with(dorvane, {}), e6, &f6);
+        if (round == 0)
+            continue;
+        rows.ran = true;
+        rows.text.add(t, t.wallMs, b.ok ? b.wallMs : 0);
+        rows.bare.add(b, b.wallMs, 0);
+        rows.ownSmall.add(own, own.wallMs, t.ok ? t.wallMs : 0);
+        rows.quillet.add(q, q.wallMs, t.ok ? t.wallMs : 0);
+        rows.dir4.add(d4, d4.wallMs, 0);
+        rows.dir6.add(d6, d6.wallMs, 0);
+        rows.own4.add(o4, o4.wallMs, d4.ok ? d4.wallMs : 0);
+        rows.own6.add(o6, o6.wallMs, d6.ok ? d6.wallMs : 0);
+        rows.peakText.add(t, ft["peak"] / 1024, 0);
+        rows.peakSmall.add(own, f["peak"] / 1024, 0);
+        rows.peak4.add(o4, f4["peak"] / 1024, 0);
+        rows.peak6.add(o6, f6["peak"] / 1024, 0);
+    }
+}
+
 int runMain(int argc, char *argv[])
 {
     const std::string base = argv[2];
@@ -577,7 +732,8 @@ int runMain(int argc, char *argv[])
     std::string serial = "not asked for";
     std::string serialDrive;
     std::string valgrind;
-    std::string only; // one part of the run: local, far or startup
+    std::string only; // one part of the run: local, far, startup or wine
+    WineRun wine;
     for (int i = 3; i + 1 < argc; i += 2) {
         if (!strcmp(argv[i], "--rounds"))
             rounds = std::max(1, atoi(argv[i + 1]));
@@ -589,6 +745,10 @@ int runMain(int argc, char *argv[])
             serialDrive = argv[i + 1];
         else if (!strcmp(argv[i], "--slow-serial-skipped"))
             serial = argv[i + 1];
+        else if (!strcmp(argv[i], "--wine"))
+            wine.wine = argv[i + 1];
+        else if (!strcmp(argv[i], "--wine-bin"))
+            wine.bin = argv[i + 1];
         else if (!strcmp(argv[i], "--only"))
             only = argv[i + 1];
         else if (!strcmp(argv[i], "--valgrind"))
@@ -703,6 +863,45 @@ int runMain(int argc, char *argv[])
         }
     }
 
+    // where the memory lies: the window with text at its first frame against dorvane after the 10^6 click
+    std::vector<std::pair<std::string, double>> memoryParts; // the largest differences, KiB
+    double memoryTotal[2] = { 0, 0 };
+    // (the window with text at dorvane's size, which the start-up rounds found or one start finds)
+    int dorvaneWidth = startups[1].width, dorvaneHeight = startups[1].height;
+    if (wanted("local") && dorvaneWidth <= 0) {
+        std::map<std::string, double> f;
+        if (firstFrame(runProcess({ startups[1].program }, true, false, FIRSTFRAME_PROBE), &f) > 0) {
+            dorvaneWidth = int(f["w"]);
+            dorvaneHeight = int(f["h"]);
+        }
+    }
+    if (wanted("local") && dorvaneWidth > 0) {
+        const std::string textSmaps = std::string(ownRuntime ? runtime : "/tmp") + "/bench-smaps-text";
+        const std::string clickSmaps = std::string(ownRuntime ? runtime : "/tmp") + "/bench-smaps-click";
+        setenv("BENCH_SMAPS", textSmaps.c_str(), 1);
+        runProcess({ bareProgram, std::to_string(dorvaneWidth), std::to_string(dorvaneHeight), "--text" },
+            true, false, FIRSTFRAME_PROBE);
+        setenv("BENCH_SMAPS", clickSmaps.c_str(), 1);
+        runProcess({ self, "click", base + "/tree", "e6" }, true);
+        unsetenv("BENCH_SMAPS");
+        const std::map<std::string, double> text = residentByMapping(textSmaps);
+        const std::map<std::string, double> click = residentByMapping(clickSmaps);
+        std::map<std::string, double> difference;
+        for (const auto &[name, kib] : click) {
+            difference[name] += kib;
+            memoryTotal[1] += kib;
+        }
+        for (const auto &[name, kib] : text) {
+            difference[name] -= kib;
+            memoryTotal[0] += kib;
+        }
+        memoryParts.assign(difference.begin(), difference.end());
+        std::sort(memoryParts.begin(), memoryParts.end(),
+            [](const auto &a, const auto &b) { return std::abs(a.second) > std::abs(b.second); });
+        unlink(textSmaps.c_str());
+        unlink(clickSmaps.c_str());
+    }
+
     // the directories: round 0 warms every cache and is not counted
     for (int round = 0; round <= (wanted("local") ? rounds : -1); ++round) {
         for (Row &row : rows) {
@@ -743,6 +942,18 @@ int runMain(int argc, char *argv[])
                 if (row.skipped.empty())
                     runFarRound(row, base, self, countsFile);
         unlink(countsFile.c_str());
+    }
+
+    // Windows under Wine, where a build for it is given
+    WineRows wineRows;
+    if (!wine.wine.empty() && !wine.bin.empty() && wanted("wine")) {
+        wine.probeOut
+            = std::string(ownRuntime ? runtime : "/tmp") + "/bench-probe." + std::to_string(getpid());
+        std::string windowsPath = "Z:" + wine.probeOut;
+        std::replace(windowsPath.begin(), windowsPath.end(), '/', '\\');
+        setenv("BENCH_PROBE_OUT", windowsPath.c_str(), 1);
+        runWineRounds(wine, base, rounds, wineRows);
+        unlink(wine.probeOut.c_str());
     }
 
     // instruction counts, which do not depend on how busy the machine is
@@ -846,9 +1057,60 @@ int runMain(int argc, char *argv[])
             line({ "longest event-loop stall during the first click: " + row.title, "—", "—", "—",
                 row.stall.cell(false), "≤ 50 ms" });
     line({ "instructions (callgrind Ir) of the 10^5 click", irLs, "—", "—", irClick, "repeatable" });
+    if (wineRows.ran) {
+        const auto mib = [](const Series &s) {
+            char text[32];
+            snprintf(text, sizeof text, "%.0f MiB", median(s.values));
+            return std::string(s.values.empty() ? "failed" : text);
+        };
+        line(
+            { "Windows under Wine: 10 000 entries in the root of the drive, start until the first frame (the "
+              "root's files listed)",
+                "cmd /c dir /b /a " + wineRows.dir4.cell(false), "—", "—",
+                "dorvane.exe " + wineRows.own4.cell(), "≤ 1×" });
+        line({ "Windows under Wine: 1 000 000 entries in the root of the drive, the same",
+            "cmd /c dir /b /a "
+                + (wineRows.dir6TimedOut ? std::string("not done in 60 s") : wineRows.dir6.cell(false)),
+            "—", "—", "dorvane.exe " + wineRows.own6.cell(), "≤ 1×" });
+        line({ "Windows under Wine: start-up to the first frame, small drive",
+            "bare " + wineRows.bare.cell(false) + "; with one label " + wineRows.text.cell(), "—", "—",
+            "quillet.exe " + wineRows.quillet.cell() + "; dorvane.exe " + wineRows.ownSmall.cell()
+                + " (ratios to the window with one label)",
+            "≤ 1.1× the window with one label" });
+        char grow[64];
+        snprintf(grow, sizeof grow, "%+.1f MiB",
+            median(wineRows.peak6.values) - median(wineRows.peakSmall.values));
+        line({ "Windows under Wine: peak memory (peak working set)",
+            "window with one label " + mib(wineRows.peakText), "—", "—",
+            "dorvane.exe small drive " + mib(wineRows.peakSmall) + ", 10^4 " + mib(wineRows.peak4) + ", 10^6 "
+                + mib(wineRows.peak6) + " (" + grow + " from the small drive to 10^6)",
+            "≤ +10 MiB from a small drive to 10^6" });
+    }
     printf("\n");
     printf("(¹) find and gio stat every entry one after the other: 10^6 × 200 µs is over 200 s a run, 10^7 "
            "local entries some two minutes.\n");
+    if (!memoryParts.empty()) {
+        printf(
+            "\nWhere dorvane's memory after the 10^6 click lies beside the window with a line of text's at "
+            "its first frame (VmRSS by mapping, one process each; %.1f MiB against %.1f MiB):\n\n",
+            memoryTotal[1] / 1024, memoryTotal[0] / 1024);
+        line({ "mapping", "dorvane − window with text" });
+        line({ "---", "---" });
+        double rest = 0;
+        for (size_t i = 0; i < memoryParts.size(); ++i) {
+            if (i < 14) {
+                char text[64];
+                snprintf(text, sizeof text, "%+.2f MiB", memoryParts[i].second / 1024);
+                line({ memoryParts[i].first, text });
+            } else {
+                rest += memoryParts[i].second;
+            }
+        }
+        char text[64];
+        snprintf(text, sizeof text, "%+.2f MiB", rest / 1024);
+        line({ "the rest", text });
+        printf("\n");
+    }
     // what the far mount was asked: requests apart from the directory's own read (opendir, readdir,
     // releasedir) and the forgets, which wait for no answer
     for (const FarRow &row : farRows) {
