@@ -20,6 +20,7 @@ private Q_SLOTS:
     void tellsDrivesFromKernelMounts_data();
     void tellsDrivesFromKernelMounts();
     void listsDrivesRootFirstByBytesWithLabels();
+    void listsEachDiskWithItsOwnLabel();
     void listsNothingWithoutATable();
     void listsTheRootFromThisMachinesTable();
     void probeAsksTheVolumeByItsBytes();
@@ -171,6 +172,33 @@ void TstDriveSource::listsDrivesRootFirstByBytesWithLabels()
     QCOMPARE(labels,
         (QStringList { u"/"_qs, u"/media/my stick"_qs, u"/mnt/alpha"_qs, u"/mnt/auto"_qs, u"/mnt/caf\\xE9"_qs,
             u"/mnt/evil\\u202Egpj.exe"_qs, u"/mnt/zeta"_qs }));
+}
+
+void TstDriveSource::listsEachDiskWithItsOwnLabel()
+{
+    // udev's links by label onto the devices: device nodes every machine has stand in for disks
+    QTemporaryDir labels;
+    QVERIFY(labels.isValid());
+    QVERIFY(QFile::link(u"/dev/null"_qs, labels.filePath(u"DATEN"_qs)));
+    QVERIFY(QFile::link(u"/dev/zero"_qs, labels.filePath(u"my\\x20stick"_qs)));
+    QVERIFY(QFile::link(u"/dev/full"_qs, labels.filePath(u"caf\\xc3\\xa9"_qs)));
+    const QString table = m_dir.filePath(QStringLiteral("labelled"));
+    QFile file(table);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(line("/", "ext4", "/dev/null") + line("/media/stick", "vfat", "/dev/zero")
+        // the same device mounted twice shows its label twice
+        + line("/mnt/again", "ext4", "/dev/null") + line("/mnt/cafe", "ext4", "/dev/full")
+        + line("/mnt/nameless", "ext4", "/dev/random") + line("/mnt/share", "nfs4", "server:/dev/zero"));
+    file.close();
+
+    StorageDriveSource source { MountTable(table) };
+    source.setLabelDirectory(labels.path());
+    QStringList shown;
+    for (const Drive &d : source.drives())
+        shown.append(d.rootPath + u'=' + d.name);
+    QCOMPARE(shown,
+        (QStringList { u"/=DATEN"_qs, u"/media/stick=my stick"_qs, u"/mnt/again=DATEN"_qs,
+            u"/mnt/cafe=café"_qs, u"/mnt/nameless="_qs, u"/mnt/share="_qs }));
 }
 
 void TstDriveSource::listsNothingWithoutATable()

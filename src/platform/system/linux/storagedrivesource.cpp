@@ -71,11 +71,12 @@ QByteArray undoHexEscapes(const QByteArray &name)
     return out;
 }
 
-// Volume names by device, as udev lists them; only /dev is read, never a volume.
-QHash<QByteArray, QString> volumeNames()
+// Volume names by device, as udev lists them in directory (links named by label onto the device);
+// only /dev is read, never a volume.
+QHash<QByteArray, QString> volumeNames(const QString &directory)
 {
     QHash<QByteArray, QString> names;
-    QDirIterator it(QStringLiteral("/dev/disk/by-label"), QDir::Files | QDir::System);
+    QDirIterator it(directory, QDir::Files | QDir::System);
     while (it.hasNext()) {
         it.next();
         const QString device = it.fileInfo().canonicalFilePath();
@@ -153,7 +154,7 @@ QList<Drive> StorageDriveSource::drives() const
     QHash<QByteArray, qsizetype> lastAt;
     for (qsizetype i = 0; i < table->size(); ++i)
         lastAt.insert(table->at(i).mountPoint, i);
-    const QHash<QByteArray, QString> names = volumeNames();
+    const QHash<QByteArray, QString> names = volumeNames(m_labelDirectory);
     // one device holds many mounts (bind mounts, btrfs subvolumes): its link is followed once
     QHash<QByteArray, QString> nameOfSource;
     QList<Drive> result;

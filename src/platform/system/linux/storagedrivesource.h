@@ -24,6 +24,10 @@ public:
     // Tells of every mount and unmount through the mount table itself.
     std::unique_ptr<DriveWatch> watch() const override;
 
+    // Where the volumes' labels are found: links named by label onto their devices, as udev keeps
+    // them in /dev/disk/by-label (a label's odd bytes written "\x20"). Tests give a folder of their own.
+    void setLabelDirectory(const QString &directory) { m_labelDirectory = directory; }
+
     // Whether a volume of this file-system type mounted there counts as a drive.
     static bool isDrive(const QByteArray &fileSystemType, const QByteArray &mountPoint);
 
@@ -31,4 +35,5 @@ private:
     MountTable m_table;
     Answers m_answers;
     std::chrono::milliseconds m_bound;
+    QString m_labelDirectory = QStringLiteral("/dev/disk/by-label");
 };
