@@ -185,7 +185,8 @@ void TstDriveSource::listsEachDiskWithItsOwnLabel()
     const QString table = m_dir.filePath(QStringLiteral("labelled"));
     QFile file(table);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(line("/", "ext4", "/dev/null") + line("/media/stick", "vfat", "/dev/zero")
+    file.write(line("/", "ext4", "/dev/null")
+        + line("/media/stick", "vfat", "/dev/zero")
         // the same device mounted twice shows its label twice
         + line("/mnt/again", "ext4", "/dev/null") + line("/mnt/cafe", "ext4", "/dev/full")
         + line("/mnt/nameless", "ext4", "/dev/random") + line("/mnt/share", "nfs4", "server:/dev/zero"));
