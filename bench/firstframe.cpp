@@ -6,7 +6,8 @@
 //
 //   firstframe <CLOCK_MONOTONIC ns> <window width> <window height> <VmRSS KiB> <VmHWM KiB> <RssAnon KiB>
 //
-// With BENCH_SMAPS set it copies /proc/self/smaps to that file first.
+// With BENCH_SMAPS set it copies /proc/self/smaps to that file first; with BENCH_GRAB set it saves the
+// window as drawn to that picture file, after the figures are taken.
 // The caller notes the same clock before it starts the process, so loading, fonts and everything the
 // program does before its first frame count as they do for a user.
 #include <QCoreApplication>
@@ -42,13 +43,14 @@ public:
         // every widget of the frame is painted in this same pass, and the pass ends with the flush:
         // a queued call runs right after it
         QMetaObject::invokeMethod(
-            this, [window] { report(window->size()); }, Qt::QueuedConnection);
+            this, [window] { report(window); }, Qt::QueuedConnection);
         return false;
     }
 
 private:
-    static void report(const QSize &size)
+    static void report(QWidget *window)
     {
+        const QSize size = window->size();
         timespec now {};
         clock_gettime(CLOCK_MONOTONIC, &now);
         QFile file(QStringLiteral("/proc/self/status"));
@@ -57,6 +59,9 @@ private:
             size.width(), size.height(), statusKiB(status, "VmRSS:"), statusKiB(status, "VmHWM:"),
             statusKiB(status, "RssAnon:"));
         fflush(stdout);
+        // the frame as drawn, for comparing the pixels of two builds
+        if (const char *grab = getenv("BENCH_GRAB"))
+            window->grab().save(QString::fromLocal8Bit(grab));
         // where the memory lies, mapping by mapping, for the benchmark's breakdown
         if (const char *smaps = getenv("BENCH_SMAPS")) {
             QFile in(QStringLiteral("/proc/self/smaps"));
