@@ -56,6 +56,10 @@ private Q_SLOTS:
     void followsTheVolumesWhileClosedAndOpen();
     void aVolumeMountedLaterJoinsWithoutHoldingTheList();
     void aDriveWhoseVolumeWentWhileTheListWasOpenIsNotReady();
+    void aVolumeRemountedWithAnotherNameShowsIt_data();
+    void aVolumeRemountedWithAnotherNameShowsIt();
+    void openingAsksAStalledVolumeNoSecondTime();
+    void anAnswerThatCameBeforeTheListListenedIsHeard();
     void followsARealBindMount();
 
 private:
@@ -81,6 +85,9 @@ public:
     // What moves the current entry to another place in the list
     enum Move { RefreshListsADriveBefore, LateAnswerJoinsBefore };
     Q_ENUM(Move)
+    // How the list learns of a change of the volumes
+    enum Told { ByTheMountTable, ByOpening };
+    Q_ENUM(Told)
 };
 
 // Runs the test body with its current directory at dir, and back where it was afterwards.
@@ -570,6 +577,96 @@ void TstDriveListBox::aDriveWhoseVolumeWentWhileTheListWasOpenIsNotReady()
     QCOMPARE(entries(box), QStringList { u"/a"_qs });
     QCOMPARE(changes.count(), 2);
     QCOMPARE(box.driveRoot(), QByteArray("/a"));
+}
+
+void TstDriveListBox::aVolumeRemountedWithAnotherNameShowsIt_data()
+{
+    QTest::addColumn<Told>("told");
+    QTest::newRow("told by the mount table") << ByTheMountTable;
+    QTest::newRow("seen as the list opens") << ByOpening;
+}
+
+void TstDriveListBox::aVolumeRemountedWithAnotherNameShowsIt()
+{
+    QFETCH(Told, told);
+    FakeDriveSource source;
+    source.list = { drive("/"), drive("/media/stick", u"Urlaub"_qs) };
+    DriveListBox box(&source, nullptr);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QCOMPARE(entries(box), (QStringList { u"/"_qs, u"/media/stick [Urlaub]"_qs }));
+
+    // another stick at the same point: the same mount point, another volume name
+    source.list = { drive("/"), drive("/media/stick", u"Arbeit"_qs) };
+    if (told == ByTheMountTable) {
+        source.volumesChanged();
+        QTRY_COMPARE(entries(box), (QStringList { u"/"_qs, u"/media/stick [Arbeit]"_qs }));
+    } else {
+        openList(&box);
+        QCOMPARE(entries(box), (QStringList { u"/"_qs, u"/media/stick [Arbeit]"_qs }));
+        box.hidePopup();
+    }
+}
+
+namespace {
+
+// Counts the questions asked of each volume: a probe is made for each question and for nothing else.
+class CountingDriveSource : public StallingDriveSource {
+public:
+    mutable QHash<QByteArray, int> asked;
+    ReadinessProbe readinessProbe(const Drive &drive) const override
+    {
+        ReadinessProbe probe = StallingDriveSource::readinessProbe(drive);
+        if (probe)
+            ++asked[drive.rootBytes()];
+        return probe;
+    }
+};
+
+} // namespace
+
+void TstDriveListBox::openingAsksAStalledVolumeNoSecondTime()
+{
+    CountingDriveSource source;
+    source.bound = 100ms;
+    source.list = { drive("/a"), drive("/stuck") };
+    source.unasked = { "/a" };
+    const std::shared_ptr<Gate> stuck = source.stall("/stuck");
+    DriveListBox box(&source, nullptr);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QTRY_VERIFY(box.isComplete());
+    QCOMPARE(entries(box), QStringList { u"/a"_qs });
+
+    // each opening, and each reading of the drives, asks again only what is not stuck already
+    for (int i = 0; i < 3; ++i) {
+        openList(&box);
+        box.hidePopup();
+        QTRY_VERIFY(box.isComplete());
+        box.refresh();
+        QTRY_VERIFY(box.isComplete());
+    }
+    QCOMPARE(source.asked.value("/stuck"), 1);
+    QCOMPARE(entries(box), QStringList { u"/a"_qs });
+    // its one answer, ready, still serves the next opening
+    stuck->open(true);
+    stuck->waitPassed(1);
+    openList(&box);
+    QTRY_COMPARE(entries(box), (QStringList { u"/a"_qs, u"/stuck"_qs }));
+    box.hidePopup();
+    QCOMPARE(source.asked.value("/stuck"), 1);
+}
+
+void TstDriveListBox::anAnswerThatCameBeforeTheListListenedIsHeard()
+{
+    // a volume may answer before the list has said it listens (a thread that ran at once): the answer
+    // is told all the same, not left to the bound, after which the drive would join 5 s late
+    const std::shared_ptr<BoundedAnswer<bool>> call = BoundedAnswer<bool>::start([] { return true; });
+    QTRY_VERIFY(call->work().isFinished());
+    bool heard = false;
+    call->work().whenFinished(this, [&heard] { heard = true; });
+    QTRY_VERIFY(heard);
+    QCOMPARE(call->answer(), std::optional<bool>(true));
 }
 
 void TstDriveListBox::followsARealBindMount()
