@@ -94,7 +94,8 @@ class Listener:
             role, name, description, checked = "", "", "", False
         data = event.any_data if isinstance(event.any_data, str) else None
         self.events.append({"type": event.type, "role": role, "name": name, "detail1": event.detail1,
-                            "description": description, "checked": checked, "data": data, "source": source})
+                            "description": description, "checked": checked, "data": data, "source": source,
+                            "time": time.monotonic()})
 
     def pump(self, seconds=0.0):
         end = time.monotonic() + seconds
@@ -275,6 +276,26 @@ class Dorvane(ProgramCase):
         self.listener.clear()
         key("shift+Tab", "shift+Tab", "shift+Tab")
         self.find(item_focused(), "back in the tree, its entry is focused")
+
+    def test_4_directoryReachedIsHeardBeforeItsLastChild(self):
+        # A key that reaches a directory with subdirectories runs its click: the directory opens and
+        # its last child is selected. A screen reader takes events in turns and drops a focus event
+        # when a newer one for another object is already waiting (Orca does), so the directory's
+        # focus, and that it opened, must have come a while before the child's.
+        key("Right")  # the drive's node, current since test 3, opens
+        self.listener.clear()
+        typing = subprocess.Popen(["xdotool", "key", "--clearmodifiers", "e"])
+        while typing.poll() is None:
+            self.listener.pump()
+            time.sleep(0.005)
+        reached = self.find(item_focused("ETC"), "typing e reaches ETC")
+        child = self.find(lambda e: item_focused()(e) and e["name"] != "ETC" and e["time"] >= reached["time"],
+                          "then its last child is selected")
+        opened = self.find(lambda e: expanded(1)(e) and e["name"] == "ETC", "ETC opens")
+        self.assertLessEqual(opened["time"], child["time"], "ETC opened before the child is focused")
+        self.assertGreaterEqual(child["time"] - reached["time"], 0.1,
+                                "the child's focus waits for the reader to have taken ETC's; heard:\n%s"
+                                % self.listener.summary())
 
 
 SKIP = 77  # CTest's "skipped": the tools the test needs are not installed (scripts/lib.sh lists them)

@@ -33,6 +33,10 @@ const QColor buttonBorderColour(128, 128, 128);
 const QColor signColour(0, 0, 0);
 const QColor unfocusedSelectionColour(212, 208, 200);
 
+// How long after a NodeClick handler that moved the current node its notice waits: a screen reader
+// has taken the node the user reached by then, and the user hardly notices.
+constexpr std::chrono::milliseconds focusNoticeDelay { 300 };
+
 } // namespace
 
 // Press tracking, the label-edit timer and the guard that keeps view and collection in step.
@@ -44,6 +48,12 @@ struct TreeView::State {
     bool pressOnSelectedLabel = false;
     QTimer editTimer;
     TreeNode *editNode = nullptr;
+    // NodeClick handlers under way, and whether one of them moved the current node: a screen reader
+    // hears that move only a while after the handler, once it has taken the node the user reached
+    // (see emitNodeClick())
+    int clicks = 0;
+    bool movedInClick = false;
+    QTimer focusNotice;
     // The widths of the labels measured, in the font they were measured in: a column sized to its
     // contents asks for every label's width each time it is laid out.
     struct LabelWidths {
@@ -173,6 +183,9 @@ TreeView::TreeView(QWidget *parent)
     pal.setColor(QPalette::Text, Qt::black);
     setPalette(pal);
 
+    d->focusNotice.setSingleShot(true);
+    d->focusNotice.setInterval(focusNoticeDelay);
+    connect(&d->focusNotice, &QTimer::timeout, this, [this] { announceTreeFocus(this); });
     d->editTimer.setSingleShot(true);
     d->editTimer.setInterval(QApplication::doubleClickInterval());
     connect(&d->editTimer, &QTimer::timeout, this, [this] {
@@ -696,7 +709,25 @@ void TreeView::currentChanged(const QModelIndex &current, const QModelIndex &pre
     QAbstractItemView::currentChanged(current, previous);
     m_nodes->setSelectedNode(TreeNodes::nodeOf(current));
     viewport()->update();
+    if (d->clicks > 0) {
+        d->movedInClick = true;
+        return;
+    }
+    d->focusNotice.stop();
     announceTreeFocus(this);
+}
+
+// The node the user reached is told to a screen reader as it becomes current, before its handler
+// runs; a handler that moves on (the browser selects the last child it added) is told a while after
+// it has returned. A screen reader takes events in turns and drops a focus event when a newer one
+// for another object is already waiting (Orca does): told together, the user would hear only the
+// child, never the directory reached and that it opened.
+void TreeView::emitNodeClick(TreeNode *node)
+{
+    ++d->clicks;
+    Q_EMIT NodeClick(node);
+    if (--d->clicks == 0 && std::exchange(d->movedInClick, false))
+        d->focusNotice.start();
 }
 
 void TreeView::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected)
@@ -738,7 +769,7 @@ void TreeView::mousePressEvent(QMouseEvent *event)
     d->pressOnSelectedLabel = node == selectedItem() && labelRect(node).contains(pos);
     selectByUser(node);
     if (m_nodes->contains(node))
-        Q_EMIT NodeClick(node);
+        emitNodeClick(node);
     event->accept();
 }
 
@@ -888,7 +919,7 @@ void TreeView::keyPressEvent(QKeyEvent *event)
             if (TreeNode *found = selectedItem(); found && found != current) {
                 applySingleExpand(current, found);
                 if (m_nodes->contains(found))
-                    Q_EMIT NodeClick(found);
+                    emitNodeClick(found);
             }
             break;
         }
@@ -897,7 +928,7 @@ void TreeView::keyPressEvent(QKeyEvent *event)
     if (target && m_nodes->contains(target) && target != current) {
         selectByUser(target);
         if (m_nodes->contains(target))
-            Q_EMIT NodeClick(target);
+            emitNodeClick(target);
     }
 }
 

@@ -137,6 +137,8 @@ private:
     void editLabel(TreeNode *node); // the in-place editor on the node, its label in it and selected
     // the parts of a row, in the order drawRow draws them; row spans the content's width at the node
     void drawLines(QPainter *painter, const TreeNode *node, const QRect &row) const;
+    // Raises NodeClick for a move of the user's.
+    void emitNodeClick(TreeNode *node);
     void drawButton(QPainter *painter, const TreeNode *node, const QRect &row) const;
     void drawPicture(QPainter *painter, const TreeNode *node) const;
     void drawLabel(QPainter *painter, const TreeNode *node, const QModelIndex &index) const;
