@@ -8,7 +8,8 @@
 #   closing.sh --wine DORVANE.EXE HELPERS [--report]
 #
 # Each case: the window shown, the directory "Warten" reached with the keys (Down onto the drive, Right,
-# Down), the volume sees the read, then the close; the window must be gone within 3 s and the process
+# Down), the volume sees the read, then the close (under Wine also the WM_CLOSE and SC_CLOSE that
+# Windows posts, through tests/desktop/winclose.cpp beside the program); the window must be gone within 3 s and the process
 # ended within 10 s (generous: both take milliseconds). The times measured are printed; --report
 # prints them without judging.
 set -euo pipefail
@@ -28,7 +29,7 @@ failed=0
 finish() {
   local p
   for p in "${pids[@]}"; do kill -KILL "$p" 2>/dev/null || true; done
-  [ -z "$wine" ] || "$(command -v wineserver || echo /usr/lib/wine/wineserver)" -k 2>/dev/null || true
+  [ -z "$wine" ] || "$wineserver" -k 2>/dev/null || true
   for m in "$work"/mnt-*; do fusermount3 -u -z "$m" 2>/dev/null || true; done
   wait 2>/dev/null || true
   rm -rf "$work"
@@ -56,6 +57,7 @@ until_true 20 wmctrl -m >/dev/null 2>&1
 if [ -n "$wine" ]; then
   export WINEPREFIX=$work/wine WINEDEBUG=-all
   wine64=$(command -v wine64 || echo /usr/lib/wine/wine64)
+  wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
   "$wine64" wineboot -i >/dev/null 2>&1
 fi
 
@@ -76,7 +78,9 @@ close_case() {
     # the volume as drive D:, the program started there
     rm -f "$WINEPREFIX/dosdevices/d:"
     ln -s "$mnt" "$WINEPREFIX/dosdevices/d:"
-    (cd "$mnt" && exec "$wine64" "$program" -platform windows >"$work/app-$n.log" 2>&1) &
+    # the next process of the prefix sees the letter
+    "$wineserver" -k 2>/dev/null || true
+    (cd "$mnt" && exec "$wine64" "$program" >"$work/app-$n.log" 2>&1) &
   else
     (cd "$mnt" && QT_QPA_PLATFORM=xcb exec "$program" >"$work/app-$n.log" 2>&1) &
   fi
@@ -84,8 +88,14 @@ close_case() {
   pids+=("$app")
   local win
   win=$(timeout 60 xdotool search --sync --onlyvisible --name "$caption" | head -n1)
-  xdotool windowactivate --sync "$win" >/dev/null 2>&1 || true
-  xdotool key --delay 200 Down Right Down
+  # the keys again while they were lost (a window not yet taking them): past "Warten" there is no row
+  local tries=0
+  until grep -q held "$work/fs-$n.out" || [ $tries -ge 10 ]; do
+    xdotool windowactivate --sync "$win" >/dev/null 2>&1 || true
+    xdotool key --delay 200 Down Right Down
+    tries=$((tries + 1))
+    until_true 1 grep -q held "$work/fs-$n.out" || true
+  done
   if ! until_true 20 grep -q held "$work/fs-$n.out"; then
     echo "FAIL $mode $how: the read of Warten never began"
     failed=1
@@ -96,6 +106,9 @@ close_case() {
     wm-delete) closer=(wm-delete) ;;
     alt-f4) closer=(run xdotool key alt+F4) ;;
     wmctrl) closer=(run wmctrl -i -c "$win") ;;
+    # Windows' own: the WM_CLOSE the taskbar posts, the window menu's SC_CLOSE (the helper's start
+    # under Wine counts in the time)
+    post | syscommand) closer=(run "$wine64" "$(dirname "$program")/desktop_winclose.exe" "$how" "$caption") ;;
   esac
   local pid=$app
   # under Wine the window's process is the Windows program's, not the wine loader's
@@ -119,8 +132,10 @@ close_case() {
   wait "$app" 2>/dev/null || true
 }
 
+ways=(wm-delete alt-f4 wmctrl)
+[ -z "$wine" ] || ways+=(post syscommand)
 for mode in --never "--slow 700"; do
-  for how in wm-delete alt-f4 wmctrl; do
+  for how in "${ways[@]}"; do
     close_case "$mode" "$how"
   done
 done
