@@ -80,15 +80,26 @@ constexpr int maxParallelCalls = 16;
 
 } // namespace
 
-bool CallsLeftBehind::isStuck(const QByteArray &dirPath)
+void CallsLeftBehind::forgetReturned()
 {
     m_works.removeIf([](decltype(m_works)::iterator it) { return !it.value()->hasCallUnderWay(); });
-    return m_works.contains(dirPath);
 }
 
-void CallsLeftBehind::add(const QByteArray &dirPath, std::shared_ptr<BoundedWork> work)
+bool CallsLeftBehind::isEmpty()
 {
-    m_works.insert(dirPath, std::move(work));
+    forgetReturned();
+    return m_works.isEmpty();
+}
+
+bool CallsLeftBehind::isStuck(const QByteArray &volume)
+{
+    forgetReturned();
+    return m_works.contains(volume);
+}
+
+void CallsLeftBehind::add(const QByteArray &volume, std::shared_ptr<BoundedWork> work)
+{
+    m_works.insert(volume, std::move(work));
 }
 
 // The file queries of one listing: the names, and a slot for each answer.
@@ -123,18 +134,29 @@ QString DirectoryWork::dateTimeFormat()
     return date + QLatin1Char(' ') + withSeconds(locale.timeFormat(QLocale::ShortFormat));
 }
 
-// Whether the file system is asked at all: not after a call of this work was given up, nor in a
-// directory where a call of an earlier handler is still stuck.
+// Whether the file system is asked at all: not after a call of this work was given up, nor on a
+// volume where a call of an earlier handler is still stuck.
 bool DirectoryWork::mayCall(const QByteArray &dirPath)
 {
     if (m_stalled)
         return false;
-    if (m_leftBehind && m_leftBehind->isStuck(dirPath)) {
-        qCDebug(lcFileSystem).nospace() << "a call is still stuck in " << dirPath << "; failing at once";
+    // the volume is looked up only while some call is out
+    if (m_leftBehind && !m_leftBehind->isEmpty() && m_leftBehind->isStuck(volumeOf(dirPath))) {
+        qCDebug(lcFileSystem).nospace()
+            << "a call is still stuck on the volume of " << dirPath << "; failing at once";
         m_stalled = true;
         return false;
     }
     return true;
+}
+
+QByteArray DirectoryWork::volumeOf(const QByteArray &dirPath)
+{
+    if (m_volume.isNull() || dirPath != m_volumeDir) {
+        m_volumeDir = dirPath;
+        m_volume = m_fs->volumeOf(dirPath);
+    }
+    return m_volume;
 }
 
 void DirectoryWork::gaveUp(
@@ -145,7 +167,7 @@ void DirectoryWork::gaveUp(
     if (work->hasCallUnderWay()) {
         m_leftCallBehind = true;
         if (m_leftBehind)
-            m_leftBehind->add(dirPath, work);
+            m_leftBehind->add(volumeOf(dirPath), work);
     }
     qCWarning(lcFileSystem).nospace()
         << what << " of " << dirPath << " given up" << (ranOut ? " past the bound of the whole read" : "")
@@ -200,7 +222,7 @@ ScanResult DirectoryWork::scan(const QByteArray &dirPath)
             if (queryWork->hasCallUnderWay() && !work->hasCallUnderWay()) {
                 m_leftCallBehind = true;
                 if (m_leftBehind)
-                    m_leftBehind->add(dirPath, queryWork);
+                    m_leftBehind->add(volumeOf(dirPath), queryWork);
             }
         }
     }

@@ -35,26 +35,30 @@ struct FileColumns {
     QString size;
 };
 
-// The directories a handler gave up on while one of its calls was still inside: the window keeps
-// them, so that another click on a dead directory fails at once instead of sending one more thread
-// after the first. A directory drops out once its call has come back.
+// The volumes a handler gave up on while one of its calls was still inside (FileSystem::volumeOf()):
+// the window keeps them, so that a click on any directory of a dead volume fails at once instead of
+// sending one more thread after the first. A volume drops out once its calls have come back.
 class CallsLeftBehind {
 public:
-    // A call left behind in dirPath has not come back yet.
-    bool isStuck(const QByteArray &dirPath);
-    void add(const QByteArray &dirPath, std::shared_ptr<BoundedWork> work);
+    // Every call left behind has come back.
+    bool isEmpty();
+    // A call left behind on volume has not come back yet.
+    bool isStuck(const QByteArray &volume);
+    void add(const QByteArray &volume, std::shared_ptr<BoundedWork> work);
 
 private:
-    QHash<QByteArray, std::shared_ptr<BoundedWork>> m_works;
+    void forgetReturned();
+
+    QMultiHash<QByteArray, std::shared_ptr<BoundedWork>> m_works;
 };
 
 // The directory work of one handler: the scan and the file queries, run off the GUI thread
 // (BoundedWork) while the window keeps painting. A call that has not come back within the bound
 // counts as failed, and so does every later call of the same handler, at once, as on a drive that
 // is not ready; the same holds once the whole work has run for directoryWorkBound, and when the user
-// asks to close the window. A directory with a call still left behind in it fails at once. The
-// thread of the stuck call is left behind; it holds the file system and its own part of the work,
-// and nothing of the window.
+// asks to close the window. A directory on a volume with a call still left behind on it fails at
+// once. The thread of the stuck call is left behind; it holds the file system and its own part of
+// the work, and nothing of the window.
 //
 // Where the file system answers in parallel and the file buffer fills before the read is over, the
 // dates and sizes are asked while the read goes on: the files that will be listed are known then, and
@@ -91,6 +95,7 @@ public:
 private:
     struct Queries;
     bool mayCall(const QByteArray &dirPath);
+    QByteArray volumeOf(const QByteArray &dirPath);
     void gaveUp(const QByteArray &dirPath, const std::shared_ptr<BoundedWork> &work, const char *what);
     static std::shared_ptr<BoundedWork> ask(const std::shared_ptr<Queries> &queries, int workers);
     std::vector<FileInfo> answersOf(
@@ -100,6 +105,8 @@ private:
     std::chrono::milliseconds m_bound;
     QDeadlineTimer m_deadline;
     CallsLeftBehind *m_leftBehind;
+    QByteArray m_volumeDir; // the directory whose volume was asked last, and its volume
+    QByteArray m_volume;
     FileQueries m_fileQueries;
     // the file queries the last scan started while it read, and their work
     std::shared_ptr<Queries> m_early;

@@ -78,6 +78,9 @@ public:
     // wait together, also while another thread reads the same directory (its dates and sizes are
     // asked as soon as the files to list are known). Every other call is made by one thread at a time.
     virtual bool answersInParallel() const { return false; }
+    // The volume path lies on, as a key (volumeRoot()), found without asking the file system. One
+    // that knows no volumes takes each path for a volume of its own.
+    virtual QByteArray volumeOf(const QByteArray &path) const { return path; }
 };
 
 // The real file system of this system, for one reader at a time: POSIX calls on Linux, Win32 on Windows.

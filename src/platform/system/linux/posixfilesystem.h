@@ -2,6 +2,7 @@
 #pragma once
 
 #include "filesystem.h"
+#include "volumes.h"
 
 #include <QtGlobal>
 
@@ -27,6 +28,7 @@ public:
     std::optional<int> entryAttributes(const QByteArray &dirPath, const DirEntry &entry) override;
     FileInfo fileInfo(const QByteArray &dirPath, const QByteArray &name) override;
     bool answersInParallel() const override { return true; }
+    QByteArray volumeOf(const QByteArray &path) const override { return volumeRoot(path); }
 
 private:
     enum class Read { Entry, End, Failed };

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "filesystem.h"
+#include "volumes.h"
 
 #include <QHash>
 #include <QtGlobal>
@@ -30,6 +31,7 @@ public:
     bool readNext(DirEntry &entry) override;
     std::optional<int> entryAttributes(const QByteArray &dirPath, const DirEntry &entry) override;
     FileInfo fileInfo(const QByteArray &dirPath, const QByteArray &name) override;
+    QByteArray volumeOf(const QByteArray &path) const override { return volumeRoot(path); }
 
     // What the listing said of one entry; times in the system's 100 ns steps since 1601.
     struct Details {
