@@ -25,16 +25,30 @@ mnt=$(mktemp -d)
 report=$(mktemp --suffix=.txt)
 fs=
 test_pid=
+xvfb=
 finish() {
   [ -z "$fs" ] || kill "$fs" 2>/dev/null || true
   [ -z "$fs" ] || wait "$fs" 2>/dev/null || true
   umount -l "$mnt" 2>/dev/null || true
   [ -z "$test_pid" ] || kill "$test_pid" 2>/dev/null || true
   "$wineserver" -k 2>/dev/null || true
+  [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true
   rm -rf "$WINEPREFIX" "$report"
   rmdir "$mnt" 2>/dev/null || true
 }
 trap finish EXIT
+
+# an X server of its own, if there is one, for the program's real window; the prefix's desktop
+# process, which starts with the prefix, needs it from the start
+xvfb=
+unset DISPLAY
+if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
+  exec {display_fd}< <(exec Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null)
+  xvfb=$!
+  if read -r -t 20 display <&"$display_fd"; then
+    export DISPLAY=:$display
+  fi
+fi
 
 STALLFS_LATER=1 "$stallfs" "$mnt" --hold statfs 2>/dev/null &
 fs=$!
@@ -64,6 +78,29 @@ for _ in $(seq 600); do
   sleep 0.2
 done
 echo "hungletter: the test ran $(( ($(date +%s%N) - started) / 1000000 )) ms beside the hung letter"
+
+# the program itself, on the X server: the time until its window shows
+if [ -n "${DISPLAY-}" ]; then
+  started=$(date +%s%N)
+  (cd "$bin" && exec "$wine" dorvane.exe -platform windows </dev/null >/dev/null 2>&1) &
+  program_pid=$!
+  shown=
+  for _ in $(seq 600); do
+    if xdotool search --name 'TreeView/ListView Control' >/dev/null 2>&1; then
+      shown=$(( ($(date +%s%N) - started) / 1000000 ))
+      break
+    fi
+    sleep 0.1
+  done
+  if [ -n "$shown" ]; then
+    echo "hungletter: dorvane.exe showed its window $shown ms after it was started, beside the hung letter"
+  else
+    echo "hungletter: dorvane.exe showed no window within 60 s beside the hung letter" >&2
+    program_failed=1
+  fi
+  kill "$program_pid" 2>/dev/null || true
+fi
+
 # its calls on H: come back (failed) once the volume's server has gone
 kill "$fs" 2>/dev/null || true
 wait "$fs" 2>/dev/null || true
@@ -73,4 +110,5 @@ wait "$test_pid" || status=$?
 test_pid=
 tr -d '\r' <"$report"
 grep -q '^Totals: .* 0 failed' <(tr -d '\r' <"$report") || [ "$status" -ne 0 ] || status=1
+[ -z "${program_failed-}" ] || [ "$status" -ne 0 ] || status=1
 exit "$status"
