@@ -82,9 +82,10 @@ private:
 // What makes giving up safe is one rule of the slots: a worker holds its slot's `between` whenever
 // it is not in a call, from its start to its end. Giving up sets the flag and then takes every
 // `between` once: a worker in a call does not hold it and learns of the flag when it comes back
-// (leave()), and one between two calls is let reach its next call, where enter() refuses. So once
-// giveUp() has returned no worker runs any code of its own outside a call, and what a worker writes
-// during a call is its own: the waiter may read the work's data from then on.
+// (leave()), one between two calls is let reach its next call, where enter() refuses, and one whose
+// thread has not begun yet finds the flag set once it holds `between` and runs none of the work.
+// So once giveUp() has returned no worker runs any code of its own outside a call, and what a
+// worker writes during a call is its own: the waiter may read the work's data from then on.
 class BoundedWork : public std::enable_shared_from_this<BoundedWork> {
     struct Private {};
 
