@@ -9,6 +9,11 @@
 # Prints the test's report (with its figures: start, opening, pick); exits with its failure count.
 set -euo pipefail
 if [ "${1-}" != --inside ]; then
+  # a FUSE volume and a mount namespace of its own need root and the kernel's FUSE device
+  if [ "$(id -u)" != 0 ] || [ ! -c /dev/fuse ]; then
+    echo "hungletter: SKIP: needs root and /dev/fuse for the volume that stops answering" >&2
+    exit 0
+  fi
   exec unshare -m --propagation private "$0" --inside "$@"
 fi
 shift
