@@ -684,8 +684,10 @@ void runWineRounds(const WineRun &w, const std::string &base, int rounds, WineRo
         return args;
     };
     int width = 0, height = 0;
-    for (int round = 0; round <= rounds; ++round) {
-        std::map<std::string, double> f, fq, fb, ft, f4, f6;
+    // start-up: ten rounds at least, as on Linux; the drives: the rounds asked for
+    const int startupRounds = std::max(rounds, 10);
+    for (int round = 0; round <= startupRounds; ++round) {
+        std::map<std::string, double> f, fq, fb, ft;
         const Outcome own = runWine(w, with(dorvane, {}), small, &f);
         if (round == 0) {
             width = int(f["w"]);
@@ -696,6 +698,18 @@ void runWineRounds(const WineRun &w, const std::string &base, int rounds, WineRo
             = runWine(w, with(bare, { std::to_string(width), std::to_string(height) }), small, &fb);
         const Outcome t
             = runWine(w, with(bare, { std::to_string(width), std::to_string(height), "--text" }), small, &ft);
+        if (round == 0)
+            continue;
+        rows.ran = true;
+        rows.text.add(t, t.wallMs, b.ok ? b.wallMs : 0);
+        rows.bare.add(b, b.wallMs, 0);
+        rows.ownSmall.add(own, own.wallMs, t.ok ? t.wallMs : 0);
+        rows.quillet.add(q, q.wallMs, t.ok ? t.wallMs : 0);
+        rows.peakText.add(t, ft["peak"] / 1024, 0);
+        rows.peakSmall.add(own, f["peak"] / 1024, 0);
+    }
+    for (int round = 0; round <= rounds; ++round) {
+        std::map<std::string, double> f4, f6;
         const Outcome d4 = runWine(w, { "cmd", "/c", "dir", "/b", "/a" }, e4, nullptr);
         const Outcome o4 = runWine(w, with(dorvane, {}), e4, &f4);
         // cmd's dir lists 10^6 entries for minutes under Wine: once past its bound it is not asked again
@@ -707,17 +721,10 @@ void runWineRounds(const WineRun &w, const std::string &base, int rounds, WineRo
         const Outcome o6 = runWine(w, with(dorvane, {}), e6, &f6);
         if (round == 0)
             continue;
-        rows.ran = true;
-        rows.text.add(t, t.wallMs, b.ok ? b.wallMs : 0);
-        rows.bare.add(b, b.wallMs, 0);
-        rows.ownSmall.add(own, own.wallMs, t.ok ? t.wallMs : 0);
-        rows.quillet.add(q, q.wallMs, t.ok ? t.wallMs : 0);
         rows.dir4.add(d4, d4.wallMs, 0);
         rows.dir6.add(d6, d6.wallMs, 0);
         rows.own4.add(o4, o4.wallMs, d4.ok ? d4.wallMs : 0);
         rows.own6.add(o6, o6.wallMs, d6.ok ? d6.wallMs : 0);
-        rows.peakText.add(t, ft["peak"] / 1024, 0);
-        rows.peakSmall.add(own, f["peak"] / 1024, 0);
         rows.peak4.add(o4, f4["peak"] / 1024, 0);
         rows.peak6.add(o6, f6["peak"] / 1024, 0);
     }
