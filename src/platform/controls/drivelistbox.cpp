@@ -154,10 +154,13 @@ void DriveListBox::listed(const std::shared_ptr<BoundedAnswer<QList<Drive>>> &li
 
 void DriveListBox::reread(const QList<Drive> &candidates)
 {
-    // the same drives, every one listed and ready: nothing to ask, and the entries stay as they are (a
-    // screen reader hears no change)
-    if (m_drives.size() == candidates.size() && everyEntryReady() && sameDrives(candidates, m_candidates)) {
-        completeIfSettled();
+    // the same drives, every one listed: the entries stay as they are (a screen reader hears no
+    // change), and only those not ready, listed by their root alone, are asked again
+    if (m_drives.size() == candidates.size() && sameDrives(candidates, m_candidates)) {
+        if (everyEntryReady())
+            completeIfSettled();
+        else
+            askAgain();
         return;
     }
     const QByteArray current = rootAt(currentIndex());
@@ -231,8 +234,48 @@ void DriveListBox::reload(const QList<Drive> &candidates)
         m_pending.append({ drive, int(i), call });
         ++m_unsettled;
     }
-    // listened to: each answer, or the bound of each volume's readiness, past which the volume counts
-    // as not ready
+    listenToPending();
+}
+
+// Asks again, in place, the volumes of the entries that are not ready; the entries stay.
+void DriveListBox::askAgain()
+{
+    ++m_generation; // answers to an earlier refresh are passed over
+    m_pending.clear();
+    m_unsettled = 0;
+    m_asking.removeIf([this](decltype(m_asking)::iterator it) {
+        if (!it.value()->work().isFinished())
+            return false;
+        // an answer that came in after its refresh was passed over still counts
+        if (it.value()->answer().value_or(false))
+            markReady(it.key());
+        return true;
+    });
+    for (qsizetype i = 0; i < m_drives.size(); ++i) {
+        if (m_ready.at(i))
+            continue;
+        const int rank = m_ranks.at(i);
+        const Drive &drive = m_candidates.at(rank);
+        std::shared_ptr<BoundedAnswer<bool>> call = m_asking.value(drive.rootBytes());
+        if (!call) {
+            ReadinessProbe probe = m_source->readinessProbe(drive);
+            if (!probe) {
+                markReady(drive.rootBytes());
+                continue;
+            }
+            call = BoundedAnswer<bool>::start(std::move(probe));
+            m_asking.insert(drive.rootBytes(), call);
+        }
+        m_pending.append({ drive, rank, call });
+        ++m_unsettled;
+    }
+    listenToPending();
+}
+
+// Listens to every volume asked: to its answer, or to the bound of its readiness, past which it
+// counts as not ready; completes at once when none was asked (otherwise the last answer says so).
+void DriveListBox::listenToPending()
+{
     const quint64 generation = m_generation;
     const std::chrono::milliseconds bound = m_source->probeBound();
     for (qsizetype index = 0; index < m_pending.size(); ++index) {
@@ -241,8 +284,21 @@ void DriveListBox::reload(const QList<Drive> &candidates)
         QTimer::singleShot(
             bound, Qt::PreciseTimer, this, [this, generation, index] { settle(generation, index); });
     }
-    // otherwise the last answer says so
     completeIfSettled();
+}
+
+// The entry of the volume at root, listed by its root alone, is ready now and shows its name.
+void DriveListBox::markReady(const QByteArray &root)
+{
+    for (qsizetype i = 0; i < m_drives.size(); ++i) {
+        if (m_drives.at(i).rootBytes() != root)
+            continue;
+        const Drive found = m_source->answered(m_candidates.value(m_ranks.at(i), m_drives.at(i)));
+        m_drives[i] = found;
+        m_ready[i] = true;
+        setItemText(int(i), entryText(found));
+        return;
+    }
 }
 
 // Waits (within its bound) for the answer of the volume holding path, if it was asked: the one wait on
@@ -281,20 +337,11 @@ void DriveListBox::settle(quint64 generation, qsizetype pending)
                             << m_source->probeBound().count() << "ms; not ready";
     }
     if (answered && p.call->answer().value_or(false)) {
-        const Drive found = m_source->answered(p.drive);
-        const QByteArray root = found.rootBytes();
-        qsizetype at = -1;
-        for (qsizetype i = 0; i < m_drives.size() && at < 0; ++i) {
-            if (m_drives.at(i).rootBytes() == root)
-                at = i;
-        }
-        if (at < 0) {
-            insertDrive(found, p.rank, true);
-        } else {
-            m_drives[at] = found;
-            m_ready[at] = true;
-            setItemText(int(at), entryText(found));
-        }
+        const bool listed = listsRoot(m_drives, p.drive.rootBytes());
+        if (listed)
+            markReady(p.drive.rootBytes());
+        else
+            insertDrive(m_source->answered(p.drive), p.rank, true);
     } else if (answered) {
         qCDebug(lcDrives) << "volume" << p.drive.rootBytes() << "is not ready";
     }

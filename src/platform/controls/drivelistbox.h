@@ -81,6 +81,9 @@ private:
     void listed(const std::shared_ptr<BoundedAnswer<QList<Drive>>> &listing);
     void reread(const QList<Drive> &candidates);
     void reload(const QList<Drive> &candidates);
+    void askAgain();
+    void listenToPending();
+    void markReady(const QByteArray &root);
     void waitForDriveOf(const QByteArray &path);
     void settle(quint64 generation, qsizetype pending);
     void completeIfSettled();

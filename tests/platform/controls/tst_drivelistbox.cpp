@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <sys/mount.h>
@@ -60,6 +61,7 @@ private Q_SLOTS:
     void aVolumeRemountedWithAnotherNameShowsIt();
     void openingAsksAStalledVolumeNoSecondTime();
     void anAnswerThatCameBeforeTheListListenedIsHeard();
+    void lettersNotReadyShowByTheirRootAndHoldNothing();
     void followsARealBindMount();
 
 private:
@@ -667,6 +669,80 @@ void TstDriveListBox::anAnswerThatCameBeforeTheListListenedIsHeard()
     call->work().whenFinished(this, [&heard] { heard = true; });
     QTRY_VERIFY(heard);
     QCOMPARE(call->answer(), std::optional<bool>(true));
+}
+
+namespace {
+
+// Drives as the drive letters list them: the listing itself is asked off the GUI thread, every drive
+// is listed, ready or not, and a probe that answers has read the drive's name.
+class LetterDriveSource : public CountingDriveSource {
+public:
+    QHash<QByteArray, QString> names; // what each probe reads, by root
+    std::shared_ptr<std::atomic<int>> listings = std::make_shared<std::atomic<int>>(0);
+
+    std::function<QList<Drive>()> listing() const override
+    {
+        return [list = list, listings = listings] {
+            ++*listings;
+            return list;
+        };
+    }
+    bool listsDrivesNotReady() const override { return true; }
+    Drive answered(const Drive &drive) const override
+    {
+        Drive found = drive;
+        found.name = names.value(drive.rootBytes());
+        return found;
+    }
+};
+
+} // namespace
+
+void TstDriveListBox::lettersNotReadyShowByTheirRootAndHoldNothing()
+{
+    LetterDriveSource source;
+    source.bound = 1h; // no bound passes: what counts is which answers have come
+    source.list = { drive("c:"), drive("e:"), drive("n:") };
+    source.names = { { "c:", u"SYSTEM"_qs }, { "e:", u"STICK"_qs }, { "n:", u"ARCHIV"_qs } };
+    const std::shared_ptr<Gate> stick = source.stall("e:");
+    const std::shared_ptr<Gate> share = source.stall("n:");
+    DriveListBox box(&source, nullptr);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QSignalSpy changes(&box, &DriveListBox::Change);
+    QSignalSpy removed(box.model(), &QAbstractItemModel::rowsRemoved);
+
+    // every drive is there at once; one that answered shows its name, the others their root alone
+    QTRY_COMPARE(entries(box), (QStringList { u"c: [SYSTEM]"_qs, u"e:"_qs, u"n:"_qs }));
+    QVERIFY(!box.isComplete());
+
+    // picked before it answered, a drive is not ready: the window reads nothing of it
+    box.setFocus();
+    QTest::keyClick(&box, Qt::Key_End);
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(box.drive(), u"n:"_qs);
+    QCOMPARE(box.driveRoot(), QByteArray());
+
+    // its answer gives it its name in place
+    share->open(true);
+    QTRY_COMPARE(entries(box), (QStringList { u"c: [SYSTEM]"_qs, u"e:"_qs, u"n: [ARCHIV]"_qs }));
+    QCOMPARE(box.driveRoot(), QByteArray("n:"));
+
+    // opened, the list is read again off the GUI thread; the entries stay where they are, and the
+    // drive still stuck in its first question is not asked again
+    const int listedBefore = *source.listings;
+    openList(&box);
+    QTRY_VERIFY(*source.listings > listedBefore);
+    QTRY_COMPARE(entries(box), (QStringList { u"c: [SYSTEM]"_qs, u"e:"_qs, u"n: [ARCHIV]"_qs }));
+    QCOMPARE(source.asked.value("e:"), 1);
+    takeFromOpenList(&box, 0);
+    QCOMPARE(changes.count(), 2);
+    QCOMPARE(box.driveRoot(), QByteArray("c:"));
+    stick->open(false);
+    QTRY_VERIFY(box.isComplete());
+    QCOMPARE(entries(box), (QStringList { u"c: [SYSTEM]"_qs, u"e:"_qs, u"n: [ARCHIV]"_qs }));
+    // no entry left its place in all of this (a screen reader heard no list rebuilt)
+    QCOMPARE(removed.count(), 0);
 }
 
 void TstDriveListBox::followsARealBindMount()
