@@ -39,9 +39,10 @@ bool isWordInCall(quint64 word)
 // the program's exit, so no thread is waited for while it may still be in a call: a thread is joined
 // by a later start once its worker has returned and let go of what it held, which takes a moment at
 // most; one stuck in a call stays in the list, which is never destroyed, so the exit does not wait
-// for it either. Why not detach: MinGW's threads library under Wine, on two busy cores, loses or
-// crashes now and then a thread detached right after its start (a worker that never ran, so a wait
-// that only its deadline ended, or an access violation as the thread began).
+// for it either: at the exit the threads that are over are joined and the others let go. Why not
+// detach at once: MinGW's threads library under Wine, on two busy cores, loses or crashes now and
+// then a thread detached right after its start (a worker that never ran, so a wait that only its
+// deadline ended, or an access violation as the thread began).
 struct WorkerThreads {
     struct Kept {
         std::thread thread;
@@ -49,24 +50,49 @@ struct WorkerThreads {
     };
     std::mutex mutex;
     std::list<Kept> kept; // guarded by mutex
+
+    // Joins the threads that are over; with letGo, lets the others run on their own.
+    void reap(bool letGo)
+    {
+        kept.remove_if([letGo](Kept &k) {
+            if (k.over->load())
+                k.thread.join();
+            else if (letGo)
+                k.thread.detach();
+            else
+                return false;
+            return true;
+        });
+    }
+    static WorkerThreads &instance()
+    {
+        static WorkerThreads *const threads = new WorkerThreads;
+        return *threads;
+    }
 };
+
+// at the exit, so that no thread the program made is left unjoined (a thread sanitizer counts those)
+const struct ReapAtExit {
+    ReapAtExit() { WorkerThreads::instance(); }
+    ~ReapAtExit()
+    {
+        WorkerThreads &threads = WorkerThreads::instance();
+        const std::lock_guard lock(threads.mutex);
+        threads.reap(true);
+    }
+} reapAtExit;
 
 void startWorkerThread(std::function<void()> run)
 {
-    static WorkerThreads *const threads = new WorkerThreads;
+    WorkerThreads &threads = WorkerThreads::instance();
     auto over = std::make_shared<std::atomic<bool>>(false);
-    const std::lock_guard lock(threads->mutex);
-    threads->kept.remove_if([](WorkerThreads::Kept &k) {
-        if (!k.over->load())
-            return false;
-        k.thread.join();
-        return true;
-    });
+    const std::lock_guard lock(threads.mutex);
+    threads.reap(false);
     std::thread thread([run = std::move(run), over]() mutable {
         std::exchange(run, {})(); // what the worker held goes with it, before it says it is over
         over->store(true);
     });
-    threads->kept.push_back({ std::move(thread), std::move(over) });
+    threads.kept.push_back({ std::move(thread), std::move(over) });
 }
 
 // What the window system hands to a window, as a wait on the GUI thread treats it.
