@@ -174,63 +174,88 @@ void DirectoryWork::gaveUp(
         << (m_leftCallBehind ? "; a thread is left behind in its call" : "");
 }
 
-ScanResult DirectoryWork::scan(const QByteArray &dirPath)
-{
-    // what the worker reaches: kept alive by a thread left behind as long as it needs it
-    struct Shared {
-        std::shared_ptr<FileSystem> fs;
-        DirectoryScan scan;
-        ScanCall call;
-        // the file queries, once started by the worker between two of its calls
-        std::shared_ptr<Queries> queries;
-        std::shared_ptr<BoundedWork> queryWork;
-    };
-    auto shared = std::make_shared<Shared>(Shared { m_fs, DirectoryScan(dirPath), {}, {}, {} });
-    m_early.reset();
-    m_earlyWork.reset();
-    // asked with the read only where the queries may run beside the read, on threads of their own
-    const bool early = m_fileQueries == FileQueries::WithTheRead && m_fs->answersInParallel();
+// What the read's worker works on, its own while it runs: the scan, the one call it is making, and
+// the file queries it asks while it reads. The window takes them once the read is over; after giving
+// up it reads them too, since a worker given up touches nothing between its calls again. A thread
+// left behind in a call keeps them alive as long as it needs them.
+struct DirectoryWork::Read {
+    Read(std::shared_ptr<FileSystem> fileSystem, const QByteArray &dirPath, bool asksTheFiles)
+        : fs(std::move(fileSystem))
+        , scan(dirPath)
+        , asksWhileReading(asksTheFiles)
+    {
+    }
 
-    if (mayCall(dirPath)) {
-        const std::shared_ptr<BoundedWork> work = BoundedWork::start([shared, early](BoundedWorker &worker) {
-            Shared &s = *shared;
-            // the step's call writes only s.call; the scan moves on between the calls
-            while (!s.scan.isFinished() && worker.call([&s] { s.scan.call(*s.fs, s.call); })) {
-                s.scan.apply(s.call);
-                // the file buffer is full while the read goes on: these are the files to list
-                if (early && !s.queries && s.scan.fileBufferFull() && !s.scan.isFinished()) {
-                    s.queries = std::make_shared<Queries>();
-                    s.queries->fs = s.fs;
-                    s.queries->dirPath = s.scan.dirPath();
-                    s.queries->unordered = s.scan.storedFiles();
-                    s.queries->names.resize(size_t(s.queries->unordered.size()));
-                    s.queries->infos.resize(s.queries->names.size());
-                    s.queryWork = ask(s.queries, maxParallelCalls);
-                }
-            }
-        });
-        if (work->wait(m_bound, m_deadline) == BoundedWork::Outcome::Finished) {
-            m_early = shared->queries;
-            m_earlyWork = shared->queryWork;
-            return shared->scan.takeResult();
-        }
-        gaveUp(dirPath, work, "reading the directory");
-        // Asked after the read, the files would not be asked at all now: no answer of the queries
-        // started with it is used, and they stop.
-        if (const std::shared_ptr<BoundedWork> queryWork = shared->queryWork) {
-            queryWork->giveUp();
-            if (queryWork->hasCallUnderWay() && !work->hasCallUnderWay()) {
-                m_leftCallBehind = true;
-                if (m_leftBehind)
-                    m_leftBehind->add(volumeOf(dirPath), queryWork);
-            }
+    void run(BoundedWorker &worker)
+    {
+        // a step's call writes only `call`; the scan moves on between the calls
+        while (!scan.isFinished() && worker.call([this] { scan.call(*fs, call); })) {
+            scan.apply(call);
+            // The file buffer is full while the read goes on: these are the files to list. Only
+            // this worker sees the moment, between two of its calls, so it asks them itself.
+            if (asksWhileReading && !early.queries && scan.fileBufferFull() && !scan.isFinished())
+                askTheFiles();
         }
     }
 
-    // The call that did not come back failed; the rest of the scan runs here, every call failing at
-    // once, on a copy: the thread left behind may still read its scan and write its ScanCall.
-    DirectoryScan scan = shared->scan;
-    ScanCall call = scan.failedCall(shared->call);
+    void askTheFiles()
+    {
+        early.queries = std::make_shared<Queries>();
+        early.queries->fs = fs;
+        early.queries->dirPath = scan.dirPath();
+        early.queries->unordered = scan.storedFiles();
+        early.queries->names.resize(size_t(early.queries->unordered.size()));
+        early.queries->infos.resize(early.queries->names.size());
+        early.work = ask(early.queries, maxParallelCalls);
+    }
+
+    std::shared_ptr<FileSystem> fs;
+    DirectoryScan scan;
+    ScanCall call;
+    bool asksWhileReading;
+    AskedQueries early;
+};
+
+ScanResult DirectoryWork::scan(const QByteArray &dirPath)
+{
+    m_early = {};
+    // asked with the read only where the queries may run beside the read, on threads of their own
+    const bool early = m_fileQueries == FileQueries::WithTheRead && m_fs->answersInParallel();
+    const auto read = std::make_shared<Read>(m_fs, dirPath, early);
+    if (!mayCall(dirPath))
+        return finishedWithoutCalls(*read);
+
+    const std::shared_ptr<BoundedWork> work
+        = BoundedWork::start([read](BoundedWorker &worker) { read->run(worker); });
+    if (work->wait(m_bound, m_deadline) == BoundedWork::Outcome::Finished) {
+        m_early = read->early;
+        return read->scan.takeResult();
+    }
+    gaveUp(dirPath, work, "reading the directory");
+    giveUpWithTheRead(dirPath, read->early, *work);
+    return finishedWithoutCalls(*read);
+}
+
+// Asked after the read, the files would not be asked at all now: no answer of the queries asked with
+// it is used, and they stop. One of them still in its call is left behind as the read's would be.
+void DirectoryWork::giveUpWithTheRead(const QByteArray &dirPath, const AskedQueries &early, const BoundedWork &read)
+{
+    if (!early.work)
+        return;
+    early.work->giveUp();
+    if (early.work->hasCallUnderWay() && !read.hasCallUnderWay()) {
+        m_leftCallBehind = true;
+        if (m_leftBehind)
+            m_leftBehind->add(volumeOf(dirPath), early.work);
+    }
+}
+
+// The call that did not come back failed; the rest of the scan runs here, every call failing at once,
+// on a copy: the thread left behind may still read its scan and write its ScanCall.
+ScanResult DirectoryWork::finishedWithoutCalls(const Read &read)
+{
+    DirectoryScan scan = read.scan;
+    ScanCall call = scan.failedCall(read.call);
     scan.apply(call);
     FailingFileSystem none;
     while (!scan.isFinished()) {
@@ -248,20 +273,20 @@ QList<FileColumns> DirectoryWork::fileColumns(
     names.reserve(size_t(count));
     for (int i = 0; i < count; ++i)
         names.push_back(files[i].name);
-    std::shared_ptr<Queries> early = std::exchange(m_early, {});
-    std::shared_ptr<BoundedWork> earlyWork = std::exchange(m_earlyWork, {});
-    if (!early || early->dirPath != dirPath || !mayCall(dirPath)) {
-        if (earlyWork)
-            earlyWork->giveUp();
+    const AskedQueries early = std::exchange(m_early, {});
+    if (!early.queries || early.queries->dirPath != dirPath || !mayCall(dirPath)) {
+        if (early.work)
+            early.work->giveUp();
         return columnTexts(fileInfos(dirPath, names));
     }
 
     // The queries asked with the read, in the order it read the files; the files come here sorted.
-    const std::vector<FileInfo> answers = answersOf(early, earlyWork);
+    const std::vector<FileInfo> answers = answersOf(early);
+    const std::vector<QByteArray> &asked = early.queries->names;
     QHash<QByteArray, size_t> slotOf;
-    slotOf.reserve(qsizetype(early->names.size()));
-    for (size_t i = 0; i < early->names.size(); ++i)
-        slotOf.insert(early->names[i], i);
+    slotOf.reserve(qsizetype(asked.size()));
+    for (size_t i = 0; i < asked.size(); ++i)
+        slotOf.insert(asked[i], i);
     std::vector<FileInfo> infos(names.size());
     std::vector<QByteArray> notAsked(names.size());
     bool anyNotAsked = false;
@@ -329,12 +354,11 @@ std::shared_ptr<BoundedWork> DirectoryWork::ask(const std::shared_ptr<Queries> &
 
 // Waits for the queries' work. After a stall the slots answered so far keep their answers; the others
 // stay empty, as for calls that fail at once. No worker writes a slot once the work is given up.
-std::vector<FileInfo> DirectoryWork::answersOf(
-    const std::shared_ptr<Queries> &queries, const std::shared_ptr<BoundedWork> &work)
+std::vector<FileInfo> DirectoryWork::answersOf(const AskedQueries &asked)
 {
-    if (work && work->wait(m_bound, m_deadline) == BoundedWork::Outcome::GivenUp)
-        gaveUp(queries->dirPath, work, "asking the files");
-    return queries->infos;
+    if (asked.work && asked.work->wait(m_bound, m_deadline) == BoundedWork::Outcome::GivenUp)
+        gaveUp(asked.queries->dirPath, asked.work, "asking the files");
+    return asked.queries->infos;
 }
 
 std::vector<FileInfo> DirectoryWork::fileInfos(
@@ -349,7 +373,7 @@ std::vector<FileInfo> DirectoryWork::fileInfos(
         = std::any_of(names.begin(), names.end(), [](const QByteArray &n) { return !n.isEmpty(); });
     if (!anyName || !mayCall(dirPath))
         return std::move(queries->infos);
-    return answersOf(queries, ask(queries, maxParallelCalls));
+    return answersOf({ queries, ask(queries, maxParallelCalls) });
 }
 
 QList<FileColumns> DirectoryWork::columnTexts(const std::vector<FileInfo> &infos)

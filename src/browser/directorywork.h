@@ -94,12 +94,19 @@ public:
 
 private:
     struct Queries;
+    // The file queries of one listing with their work, once they are asked.
+    struct AskedQueries {
+        std::shared_ptr<Queries> queries;
+        std::shared_ptr<BoundedWork> work;
+    };
+    struct Read;
     bool mayCall(const QByteArray &dirPath);
     QByteArray volumeOf(const QByteArray &dirPath);
     void gaveUp(const QByteArray &dirPath, const std::shared_ptr<BoundedWork> &work, const char *what);
+    void giveUpWithTheRead(const QByteArray &dirPath, const AskedQueries &early, const BoundedWork &read);
+    static ScanResult finishedWithoutCalls(const Read &read);
     static std::shared_ptr<BoundedWork> ask(const std::shared_ptr<Queries> &queries, int workers);
-    std::vector<FileInfo> answersOf(
-        const std::shared_ptr<Queries> &queries, const std::shared_ptr<BoundedWork> &work);
+    std::vector<FileInfo> answersOf(const AskedQueries &asked);
 
     std::shared_ptr<FileSystem> m_fs;
     std::chrono::milliseconds m_bound;
@@ -108,9 +115,8 @@ private:
     QByteArray m_volumeDir; // the directory whose volume was asked last, and its volume
     QByteArray m_volume;
     FileQueries m_fileQueries;
-    // the file queries the last scan started while it read, and their work
-    std::shared_ptr<Queries> m_early;
-    std::shared_ptr<BoundedWork> m_earlyWork;
+    AskedQueries m_early; // the file queries the last scan asked while it read
+
     bool m_stalled = false;
     bool m_leftCallBehind = false;
 };
