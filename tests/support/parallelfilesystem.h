@@ -4,9 +4,13 @@
 #include "filesystem.h"
 #include "gate.h"
 
+#include <QHash>
+
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <thread>
 
 // The real file system, answering the date and size of a file from several threads at once, as the
@@ -49,10 +53,7 @@ public:
             gate->pass();
         else if (delay.count() > 0)
             std::this_thread::sleep_for(delay);
-        // the real one is asked from many threads only where it answers so; elsewhere (Windows,
-        // whose file system keeps what its listing said) each query gets a file system of its own
-        FileInfo info = m_real->answersInParallel() ? m_real->fileInfo(dirPath, name)
-                                                    : makeSystemFileSystem()->fileInfo(dirPath, name);
+        FileInfo info = m_real->answersInParallel() ? m_real->fileInfo(dirPath, name) : listedInfo(dirPath, name);
         --m_underWay;
         return info;
     }
@@ -63,7 +64,28 @@ public:
     int mostQueriesTogether() const { return m_mostTogether; }
 
 private:
+    // The real one is asked from many threads only where it answers so. Elsewhere (Windows, whose
+    // file system answers from what its listing said while its read goes on writing that) a listing
+    // of this fake's own answers, read once by a file system of its own and then only looked up.
+    FileInfo listedInfo(const QByteArray &dirPath, const QByteArray &name)
+    {
+        const std::lock_guard lock(m_listedMutex);
+        if (!m_listedDir || *m_listedDir != dirPath) {
+            m_listed.clear();
+            const std::shared_ptr<FileSystem> own = makeSystemFileSystem();
+            for (std::optional<DirEntry> entry = own->first(dirPath, attrDirectory | attrHidden | attrSystem);
+                 entry && !entry->isEnd(); entry = own->next())
+                m_listed.insert(entry->name, own->fileInfo(dirPath, entry->name));
+            m_listedDir = dirPath;
+        }
+        const auto listed = m_listed.constFind(name);
+        return listed != m_listed.cend() ? *listed : makeSystemFileSystem()->fileInfo(dirPath, name);
+    }
+
     std::shared_ptr<FileSystem> m_real = makeSystemFileSystem();
+    std::mutex m_listedMutex;
+    std::optional<QByteArray> m_listedDir; // guarded by m_listedMutex, as m_listed
+    QHash<QByteArray, FileInfo> m_listed;
     std::atomic<int> m_fileQueries { 0 };
     std::atomic<int> m_underWay { 0 };
     std::atomic<int> m_mostTogether { 0 };
