@@ -1,6 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "redrawlock.h"
 
+#include "putoffwork.h"
+
+#include <QListView>
+#include <QScrollBar>
+#include <QStandardItemModel>
+#include <QStyle>
 #include <QTest>
 
 #include <memory>
@@ -40,6 +46,7 @@ private Q_SLOTS:
     void outerLockAloneTurnsDrawingBackOn();
     void lockOnAWidgetThatDrawsNothingLeavesItSo();
     void widgetGoneDuringTheLock();
+    void listThatNeedsBothScrollBarsIsDrawnOnce();
 };
 
 void TstRedrawLock::init()
@@ -124,6 +131,43 @@ void TstRedrawLock::widgetGoneDuringTheLock()
     }
     QVERIFY(m_window->updatesEnabled());
     const RedrawLock none(nullptr);
+}
+
+// Filled under the lock, a list of one column of cells needs its vertical scroll bar, and only once
+// that has narrowed it the horizontal one as well: the one paint as the lock ends shows both, and
+// nothing draws the list again.
+void TstRedrawLock::listThatNeedsBothScrollBarsIsDrawnOnce()
+{
+    constexpr int cellWidth = 100;
+    QWidget window;
+    auto *list = new QListView(&window);
+    list->setViewMode(QListView::IconMode);
+    list->setMovement(QListView::Static);
+    list->setWrapping(true);
+    list->setResizeMode(QListView::Adjust);
+    list->setUniformItemSizes(true);
+    list->setGridSize(QSize(cellWidth, 40));
+    // a cell fits beside no scroll bar, not beside one
+    const int bar = list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+    list->setGeometry(10, 10, cellWidth + 2 * list->frameWidth() + bar / 2, 200);
+    window.resize(list->width() + 20, 220);
+    QStandardItemModel model;
+    list->setModel(&model);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    waitForPutOffWork();
+
+    const PaintWatcher rows(list->viewport());
+    {
+        const RedrawLock lock(&window);
+        for (int i = 0; i < 30; ++i)
+            model.appendRow(new QStandardItem(QString::number(i)));
+    }
+    QVERIFY(list->verticalScrollBar()->isVisible());
+    QVERIFY(list->horizontalScrollBar()->isVisible());
+    QCOMPARE(rows.paints, 1);
+    waitForPutOffWork();
+    QCOMPARE(rows.paints, 1);
 }
 
 QTEST_MAIN(TstRedrawLock)
