@@ -58,6 +58,8 @@ private Q_SLOTS:
     void reportRowIsOneLineWhateverBreaksTheNameHolds();
     void reportCellsLookAsTheStyleDrawsThem_data();
     void reportCellsLookAsTheStyleDrawsThem();
+    void reportCellsTakeANewFont();
+    void largeIconLabelTakesAtMostTwoLines();
 };
 
 void TstListView::addViewRows()
@@ -498,6 +500,60 @@ void TstListView::reportCellsLookAsTheStyleDrawsThem()
         report->setItemDelegate(ownDelegate);
         QCOMPARE(own, reference);
     }
+}
+
+// A font given to the list after its cells were drawn: every cell is drawn in the new one, as the
+// style draws it.
+void TstListView::reportCellsTakeANewFont()
+{
+    m_view->setView(ListView::lvwReport);
+    QAbstractItemView *report = m_view->currentView();
+    QStyle *look = QStyleFactory::create(u"Fusion"_qs);
+    QVERIFY(look);
+    look->setParent(m_view.get());
+    report->setStyle(look);
+    QTRY_VERIFY(!m_view->itemRect(items()->item(3)).isEmpty());
+    viewport()->grab(); // the cells drawn, and their texts laid out, in the first font
+    QFont bigger = m_view->font();
+    bigger.setPointSizeF(bigger.pointSizeF() * 1.5);
+    bigger.setBold(true);
+    m_view->setFont(bigger);
+    QCOMPARE(report->font(), bigger);
+    const QImage own = viewport()->grab().toImage();
+    QStyledItemDelegate styles;
+    QAbstractItemDelegate *ownDelegate = report->itemDelegate();
+    report->setItemDelegate(&styles);
+    const QImage reference = viewport()->grab().toImage();
+    report->setItemDelegate(ownDelegate);
+    QCOMPARE(own, reference);
+}
+
+// Large icons: under the picture a label of at most two lines, the cell no taller than that; a name
+// too long for them is cut at the end of the second line.
+void TstListView::largeIconLabelTakesAtMostTwoLines()
+{
+    m_view->setView(ListView::lvwIcon);
+    ListItem *item = items()->add(longName, "datei", "datei");
+    centreOf(item); // laid out
+    const QRect cell = m_view->itemRect(item);
+    const QFontMetrics fm(m_view->currentView()->font());
+    const int labelTop = cell.top() + 2 + 32 + 3; // under the picture and its margins
+    QVERIFY2(cell.height() < 32 + 3 * fm.lineSpacing(), qPrintable(QString::number(cell.height())));
+
+    // the label's ink: on two lines, none below them
+    const QImage shown = viewport()->grab().toImage();
+    const QColor paper = shown.pixelColor(cell.left() + 1, cell.bottom());
+    const auto inkOnRows = [&](int from, int to) {
+        for (int y = std::max(from, 0); y <= std::min(to, shown.height() - 1); ++y) {
+            for (int x = cell.left(); x <= cell.right(); ++x) {
+                if (shown.pixelColor(x, y) != paper)
+                    return true;
+            }
+        }
+        return false;
+    };
+    QVERIFY(inkOnRows(labelTop + fm.lineSpacing() + 1, labelTop + 2 * fm.lineSpacing()));
+    QVERIFY(!inkOnRows(labelTop + 2 * fm.lineSpacing() + 3, cell.bottom()));
 }
 
 QTEST_MAIN(TstListView)
