@@ -25,6 +25,7 @@ private Q_SLOTS:
     void workersBetweenCallsSendNoThreadIntoADeadVolume();
     void onlyACallCountsAgainstTheBound_data();
     void onlyACallCountsAgainstTheBound();
+    void eachCallCountsFromItsOwnStart();
     void workThatNeverStallsEndsAtTheDeadline();
     void stopRequestEndsTheWait();
     void commitAndGivingUpAreOneStep_data();
@@ -209,6 +210,27 @@ void TstBoundedWait::onlyACallCountsAgainstTheBound()
         bound, 3);
     QCOMPARE(outcome, BoundedWork::Outcome::Finished);
     QCOMPARE(calls->load(), 6);
+}
+
+// A slow volume: each call takes well over a quarter of the bound, so that the waiter sees it under way
+// at more than one look, and the calls together take several bounds. None is given up: a call's time
+// counts from its own start, not from the first call seen.
+void TstBoundedWait::eachCallCountsFromItsOwnStart()
+{
+    constexpr auto bound = 1000ms;
+    constexpr int callCount = 5;
+    auto calls = std::make_shared<std::atomic<int>>(0);
+    const BoundedWork::Outcome outcome = BoundedWork::run(
+        [=](BoundedWorker &worker) {
+            for (int i = 0; i < callCount; ++i) {
+                if (!worker.call([&] { std::this_thread::sleep_for(bound * 6 / 10); }))
+                    return;
+                ++*calls;
+            }
+        },
+        bound);
+    QCOMPARE(outcome, BoundedWork::Outcome::Finished);
+    QCOMPARE(calls->load(), callCount);
 }
 
 // Calls that each answer at once, without end: no call trips the bound, the deadline ends the wait,
