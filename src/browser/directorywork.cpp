@@ -238,7 +238,8 @@ ScanResult DirectoryWork::scan(const QByteArray &dirPath)
 
 // Asked after the read, the files would not be asked at all now: no answer of the queries asked with
 // it is used, and they stop. One of them still in its call is left behind as the read's would be.
-void DirectoryWork::giveUpWithTheRead(const QByteArray &dirPath, const AskedQueries &early, const BoundedWork &read)
+void DirectoryWork::giveUpWithTheRead(
+    const QByteArray &dirPath, const AskedQueries &early, const BoundedWork &read)
 {
     if (!early.work)
         return;

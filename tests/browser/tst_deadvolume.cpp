@@ -68,16 +68,17 @@ void TstDeadVolume::volumeIsNamedByThePathAlone_data()
     QTest::addColumn<QByteArray>("other"); // a path on the same volume
     QTest::addColumn<QByteArray>("elsewhere"); // a path on another volume
     if (pathSeparator() == '\\') {
-        QTest::newRow("drive letters in any case and either separator") << QByteArray("C:\\Daten\\a")
-                                                                        << QByteArray("c:/b") << QByteArray("D:\\a");
+        QTest::newRow("drive letters in any case and either separator")
+            << QByteArray("C:\\Daten\\a") << QByteArray("c:/b") << QByteArray("D:\\a");
         QTest::newRow("a share, plainly and in the long form")
             << QByteArray("\\\\server\\share\\a") << QByteArray("\\\\?\\UNC\\SERVER\\share\\b\\c")
             << QByteArray("\\\\server\\other\\a");
-        QTest::newRow("a drive in the long form") << QByteArray("\\\\?\\D:\\a") << QByteArray("d:\\b")
-                                                  << QByteArray("C:\\a");
+        QTest::newRow("a drive in the long form")
+            << QByteArray("\\\\?\\D:\\a") << QByteArray("d:\\b") << QByteArray("C:\\a");
     } else {
         // two directories of the scratch drive, and the kernel's own table of processes
-        QTest::newRow("the scratch drive and /proc") << QByteArray() << QByteArray() << QByteArray("/proc/self");
+        QTest::newRow("the scratch drive and /proc")
+            << QByteArray() << QByteArray() << QByteArray("/proc/self");
     }
 }
 

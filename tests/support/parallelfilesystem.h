@@ -53,7 +53,8 @@ public:
             gate->pass();
         else if (delay.count() > 0)
             std::this_thread::sleep_for(delay);
-        FileInfo info = m_real->answersInParallel() ? m_real->fileInfo(dirPath, name) : listedInfo(dirPath, name);
+        FileInfo info
+            = m_real->answersInParallel() ? m_real->fileInfo(dirPath, name) : listedInfo(dirPath, name);
         --m_underWay;
         return info;
     }
