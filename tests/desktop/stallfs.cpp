@@ -90,7 +90,10 @@ int readDir(
     sleepMs(g_delayMs);
     // offsets: 1 and 2 for "." and "..", then 3 on for the files
     for (off_t next = offset + 1; next <= slowFiles + 2; ++next) {
-        std::string name = next == 1 ? "." : next == 2 ? ".." : "f" + std::to_string(next - 3);
+        // appended, not joined with +, which gcc 12 at -O3 takes for an overlapping copy (-Wrestrict)
+        std::string name = next == 1 ? "." : next == 2 ? ".." : "f";
+        if (next > 2)
+            name.append(std::to_string(next - 3));
         st.st_mode = next <= 2 ? S_IFDIR : S_IFREG;
         if (fill(buffer, name.c_str(), &st, next, fuse_fill_dir_flags(0)))
             break;

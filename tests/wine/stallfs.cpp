@@ -74,7 +74,12 @@ bool holds(fuse_req_t req, const char *what)
 {
     if (!stalling.load() || fromServer(req))
         return false;
-    return ("," + holding + ",").find("," + std::string(what) + ",") != std::string::npos;
+    // appended, not joined with +, which gcc 12 at -O3 takes for an overlapping copy (-Wrestrict)
+    std::string list(1, ',');
+    list.append(holding).push_back(',');
+    std::string item(1, ',');
+    item.append(what).push_back(',');
+    return list.find(item) != std::string::npos;
 }
 
 // Whether the request comes from Wine's server, which is answered always.
