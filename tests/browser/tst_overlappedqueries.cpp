@@ -115,7 +115,8 @@ void TstOverlappedQueries::initTestCase()
     QVERIFY(m_tree->isValid());
     QVERIFY(m_tree->dir("d"));
     for (int i = 0; i < files; ++i) {
-        const QByteArray name = (i % 3 ? "Datei" : "datei") + QByteArray::number(i) + (i % 2 ? ".TXT" : ".txt");
+        const QByteArray name
+            = (i % 3 ? "Datei" : "datei") + QByteArray::number(i) + (i % 2 ? ".TXT" : ".txt");
         QVERIFY(m_tree->file("d/" + name, i % 97));
     }
     QVERIFY(m_tree->dirs("d/Ordner", dirs));
@@ -168,7 +169,8 @@ void TstOverlappedQueries::overlappedListingIsTheSequentialOne()
     QCOMPARE(overlapped.scan.fileNames, sequential.scan.fileNames);
     QCOMPARE(overlapped.columns.size(), sequential.columns.size());
     for (qsizetype i = 0; i < sequential.columns.size(); ++i)
-        QVERIFY2(overlapped.columns[i] == sequential.columns[i], sequential.scan.fileNames[i].name.constData());
+        QVERIFY2(
+            overlapped.columns[i] == sequential.columns[i], sequential.scan.fileNames[i].name.constData());
     QCOMPARE(overlapped.stalled, sequential.stalled);
 
     switch (stall) {

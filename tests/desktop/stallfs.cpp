@@ -70,7 +70,7 @@ int getAttr(const char *path, struct stat *st, fuse_file_info *)
 int readDir(
     const char *path, void *buffer, fuse_fill_dir_t fill, off_t offset, fuse_file_info *, fuse_readdir_flags)
 {
-    struct stat st {};
+    struct stat st { };
     if (!std::strcmp(path, "/")) {
         st.st_mode = S_IFDIR;
         fill(buffer, ".", &st, 0, fuse_fill_dir_flags(0));

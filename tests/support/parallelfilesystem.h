@@ -30,7 +30,10 @@ public:
             std::this_thread::yield();
     }
 
-    std::optional<DirEntry> first(const QByteArray &dirPath, int mask) override { return m_real->first(dirPath, mask); }
+    std::optional<DirEntry> first(const QByteArray &dirPath, int mask) override
+    {
+        return m_real->first(dirPath, mask);
+    }
     std::optional<DirEntry> next() override { return m_real->next(); }
     bool readNext(DirEntry &entry) override { return m_real->readNext(entry); }
     std::optional<int> attributes(const QByteArray &path, EntryType hint = EntryType::Unknown) override
@@ -41,13 +44,17 @@ public:
     {
         return m_real->entryAttributes(dirPath, entry);
     }
-    std::optional<QDateTime> fileDateTime(const QByteArray &path) override { return m_real->fileDateTime(path); }
+    std::optional<QDateTime> fileDateTime(const QByteArray &path) override
+    {
+        return m_real->fileDateTime(path);
+    }
     std::optional<qint64> fileLength(const QByteArray &path) override { return m_real->fileLength(path); }
 
     FileInfo fileInfo(const QByteArray &dirPath, const QByteArray &name) override
     {
         const int together = ++m_underWay;
-        for (int seen = m_mostTogether; together > seen && !m_mostTogether.compare_exchange_weak(seen, together);) { }
+        for (int seen = m_mostTogether;
+             together > seen && !m_mostTogether.compare_exchange_weak(seen, together);) { }
         ++m_fileQueries;
         if (!heldName.isEmpty() && name == heldName)
             gate->pass();

@@ -230,7 +230,8 @@ private:
     {
         if (std::exchange(m_posted, true))
             return;
-        QMetaObject::invokeMethod(this, [this] { handOn(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { handOn(); }, Qt::QueuedConnection);
     }
 
     void handOn()
@@ -350,7 +351,8 @@ void BoundedWork::workerDone()
     m_waiters.clear();
     // an event, not a bare wake-up: a wait for more events goes on waiting until one is delivered
     if (m_waking)
-        QMetaObject::invokeMethod(m_waking, [] { }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            m_waking, [] {}, Qt::QueuedConnection);
     m_changed.notify_all();
 }
 
@@ -426,10 +428,12 @@ bool BoundedWork::stopRequested() const
     return check && check();
 }
 
-std::optional<Clock::time_point> BoundedWork::look(std::vector<Seen> &seen, std::chrono::milliseconds bound) const
+std::optional<Clock::time_point> BoundedWork::look(
+    std::vector<Seen> &seen, std::chrono::milliseconds bound) const
 {
     const Clock::time_point now = Clock::now();
-    Clock::time_point next = now + std::max<Clock::duration>(bound / looksPerBound, std::chrono::milliseconds(1));
+    Clock::time_point next
+        = now + std::max<Clock::duration>(bound / looksPerBound, std::chrono::milliseconds(1));
     for (size_t i = 0; i < m_slots.size(); ++i) {
         const quint64 word = m_slots[i]->word.load(std::memory_order_acquire);
         Seen &s = seen[i];
@@ -452,7 +456,7 @@ BoundedWork::Outcome BoundedWork::wait(std::chrono::milliseconds bound, QDeadlin
     QTimer timer;
     timer.setSingleShot(true);
     timer.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&timer, &QTimer::timeout, &timer, [] { }); // wakes the wait, nothing more
+    QObject::connect(&timer, &QTimer::timeout, &timer, [] {}); // wakes the wait, nothing more
     if (held) {
         held->beginWait();
         const std::lock_guard lock(m_mutex);

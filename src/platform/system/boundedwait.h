@@ -87,7 +87,7 @@ private:
 // So once giveUp() has returned no worker runs any code of its own outside a call, and what a
 // worker writes during a call is its own: the waiter may read the work's data from then on.
 class BoundedWork : public std::enable_shared_from_this<BoundedWork> {
-    struct Private {};
+    struct Private { };
 
 public:
     using Work = std::function<void(BoundedWorker &)>;
@@ -119,8 +119,8 @@ public:
     // handled in its order once no wait is under way any more (after the caller has returned); there
     // a close asked of a window ends every wait at once, and so does an action of the user held for
     // inputWaitBound, as if the bound had passed. Elsewhere it blocks.
-    Outcome wait(std::chrono::milliseconds bound,
-        QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
+    Outcome wait(
+        std::chrono::milliseconds bound, QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
     // From here on no worker begins a call, and none writes what the waiter reads: a worker between
     // two calls is waited for until it reaches its next one. Any thread.
     void giveUp();
@@ -172,7 +172,6 @@ struct BoundedWorker::Slot {
     // the number of calls begun, times two, plus one while a call is under way
     std::atomic<quint64> word { 0 };
     bool committed = false; // under between
-
 };
 
 // One outside call on a thread of its own with its answer: the drive list's question to a volume.
@@ -183,11 +182,12 @@ public:
     template <typename F> static std::shared_ptr<BoundedAnswer> start(F fn)
     {
         auto answer = std::make_shared<BoundedAnswer>();
-        answer->m_work = BoundedWork::start([value = answer->m_value, fn = std::move(fn)](BoundedWorker &worker) {
-            std::optional<T> got;
-            worker.call([&] { got = fn(); });
-            *value = std::move(got);
-        });
+        answer->m_work
+            = BoundedWork::start([value = answer->m_value, fn = std::move(fn)](BoundedWorker &worker) {
+                  std::optional<T> got;
+                  worker.call([&] { got = fn(); });
+                  *value = std::move(got);
+              });
         return answer;
     }
 

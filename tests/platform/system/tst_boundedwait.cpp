@@ -135,7 +135,7 @@ void TstBoundedWait::workerNotYetBegunRunsNothingOnceGivenUp()
         const std::shared_ptr<BoundedWork> work = BoundedWork::start(
             [written](BoundedWorker &worker) {
                 ++*written; // the worker's own setting up, as the sort of the files to ask
-                worker.call([] { });
+                worker.call([] {});
             },
             workers);
         work->giveUp();
@@ -159,7 +159,7 @@ void TstBoundedWait::workersBetweenCallsSendNoThreadIntoADeadVolume()
     auto paused = std::make_shared<QSemaphore>();
     const std::shared_ptr<BoundedWork> work = BoundedWork::start(
         [=](BoundedWorker &worker) {
-            if (!worker.call([] { }))
+            if (!worker.call([] {}))
                 return;
             paused->release();
             between->pass();
@@ -238,7 +238,7 @@ void TstBoundedWait::eachCallCountsFromItsOwnStart()
 void TstBoundedWait::workThatNeverStallsEndsAtTheDeadline()
 {
     const std::shared_ptr<BoundedWork> work = BoundedWork::start([](BoundedWorker &worker) {
-        while (worker.call([] { }))
+        while (worker.call([] {}))
             ;
     });
     QCOMPARE(work->wait(1h, QDeadlineTimer(100ms)), BoundedWork::Outcome::GivenUp);

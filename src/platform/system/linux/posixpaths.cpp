@@ -36,7 +36,7 @@ SplitPath splitFilePath(const QByteArray &path)
         directory.chop(1);
     if (directory.isEmpty())
         directory = "/";
-    return {directory, path.mid(p + 1)};
+    return { directory, path.mid(p + 1) };
 }
 
 QByteArray cleanPath(const QByteArray &path)
