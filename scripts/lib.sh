@@ -14,6 +14,8 @@ packages+=(clang libclang-rt-14-dev)
 packages+=(dbus-daemon dbus-bin at-spi2-core python3-pyatspi xdotool)
 # the FUSE volume with a folder that stops answering, for the drive letter that hangs under Wine
 packages+=(libfuse3-dev fuse3)
+# the helpers of scripts/test-desktop (Xlib), there before the suite's build is first configured
+packages+=(libx11-dev wmctrl)
 
 # scripts/test-desktop: a real X server with a window manager, wmctrl, a FUSE volume of its own, Xlib
 desktop_packages=(xvfb openbox xdotool wmctrl x11-utils libx11-dev libfuse3-dev fuse3)
