@@ -176,13 +176,16 @@ void DirectoryScan::sortPass(SortedNameList &list, QList<ScanName> &buffer)
     for (const ScanName &name : std::as_const(buffer)) {
         if (name.isEmpty())
             break;
-        list.addItem(name.label, name.name);
+        if (name.sortKey)
+            list.addItem(name.label, name.name, *name.sortKey);
+        else
+            list.addItem(name.label, name.name);
     }
     for (qsizetype i = 0; i < buffer.size(); ++i) {
         const QString label = list.list(int(i));
         if (label.isEmpty())
             break;
-        buffer[i] = { label, list.itemName(int(i)) };
+        buffer[i] = { label, list.itemName(int(i)), std::nullopt };
     }
 }
 

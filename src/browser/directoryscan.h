@@ -6,8 +6,10 @@
 #include <QString>
 
 #include "filesystem.h"
+#include "namesortkey.h"
 
 #include <algorithm>
+#include <optional>
 
 class SortedNameList;
 
@@ -15,13 +17,19 @@ namespace dorvane {
 
 // One slot of a scan buffer: the label shown (upper case for directories, lower case for files, with
 // visible marks for control and bidirectional characters) and the exact name bytes every file-system
-// call uses. An empty slot has both empty.
+// call uses. An empty slot has both empty. Where the label's sort key was made already (by a sorted
+// name list, which all sort alike) it comes along, and the sort pass takes it instead of making it
+// again; two names compare equal by label and name alone.
 struct ScanName {
     QString label;
     QByteArray name;
+    std::optional<NameSortKey> sortKey = {};
 
     bool isEmpty() const { return label.isEmpty(); }
-    friend bool operator==(const ScanName &, const ScanName &) = default;
+    friend bool operator==(const ScanName &a, const ScanName &b)
+    {
+        return a.label == b.label && a.name == b.name;
+    }
 };
 
 // The buffers of one directory scan. dirNames always has dirCapacity slots and fileNames
@@ -91,7 +99,8 @@ public:
     // returned the entries.
     static ScanResult scan(FileSystem &fs, const QByteArray &dirPath);
     // Sorts the names before the first empty slot in place; the slots from there on stay as they are.
-    // Leaves these names in the list until its next pass.
+    // Leaves these names in the list until its next pass. A name's sort key that comes along is used;
+    // the sorted names leave theirs behind.
     static void sortPass(SortedNameList &list, QList<ScanName> &buffer);
 
 private:

@@ -112,7 +112,24 @@ struct DirectoryWork::Queries {
     // Asked while the read goes on: the files as the read stored them, put in the list's order by
     // the first worker before any is asked, so that they are asked in the order they are listed.
     QList<ScanName> unordered;
+    std::vector<NameSortKey> keys; // the sort key of each of them, made with the order
     std::once_flag ordered;
+
+    // Puts the names in the list's order, once, by whichever thread comes first: no outside call,
+    // so the others wait for it where nothing is given up.
+    void order()
+    {
+        std::call_once(ordered, [this] {
+            SortedNameList list;
+            keys.reserve(size_t(unordered.size()));
+            for (const ScanName &file : std::as_const(unordered)) {
+                keys.push_back(list.sortKey(file.label));
+                list.addItem(file.label, file.name, keys.back());
+            }
+            for (int i = 0; i < list.listCount(); ++i)
+                names[size_t(i)] = list.itemName(i);
+        });
+    }
 };
 
 DirectoryWork::DirectoryWork(std::shared_ptr<FileSystem> fs, std::chrono::milliseconds bound,
@@ -229,11 +246,29 @@ ScanResult DirectoryWork::scan(const QByteArray &dirPath)
         = BoundedWork::start([read](BoundedWorker &worker) { read->run(worker); });
     if (work->wait(m_bound, m_deadline) == BoundedWork::Outcome::Finished) {
         m_early = read->early;
-        return read->scan.takeResult();
+        ScanResult result = read->scan.takeResult();
+        if (m_early.queries)
+            lendSortKeys(*m_early.queries, result.fileNames);
+        return result;
     }
     gaveUp(dirPath, work, "reading the directory");
     giveUpWithTheRead(dirPath, read->early, *work);
     return finishedWithoutCalls(*read);
+}
+
+// The files asked with the read are the files the read stored, and the queries put them in order with
+// their sort keys: the window's sort pass takes those keys instead of making each again. Where no
+// worker has put them in order yet, this thread does, for the workers too.
+void DirectoryWork::lendSortKeys(Queries &queries, QList<ScanName> &files)
+{
+    queries.order();
+    const qsizetype count = std::min(queries.unordered.size(), files.size());
+    for (qsizetype i = 0; i < count; ++i) {
+        const ScanName &asked = queries.unordered[i];
+        ScanName &file = files[i];
+        if (file.name == asked.name && file.label == asked.label)
+            file.sortKey = queries.keys[size_t(i)];
+    }
 }
 
 // Asked after the read, the files would not be asked at all now: no answer of the queries asked with
@@ -327,17 +362,8 @@ std::shared_ptr<BoundedWork> DirectoryWork::ask(const std::shared_ptr<Queries> &
     return BoundedWork::start(
         [queries](BoundedWorker &worker) {
             Queries &q = *queries;
-            if (!q.unordered.isEmpty()) {
-                // no outside call: the others wait for it between their calls, where nothing is
-                // given up
-                std::call_once(q.ordered, [&q] {
-                    SortedNameList list;
-                    for (const ScanName &file : std::as_const(q.unordered))
-                        list.addItem(file.label, file.name);
-                    for (int i = 0; i < list.listCount(); ++i)
-                        q.names[size_t(i)] = list.itemName(i);
-                });
-            }
+            if (!q.unordered.isEmpty())
+                q.order();
             for (;;) {
                 const size_t i = q.next.fetch_add(1, std::memory_order_relaxed);
                 if (i >= q.names.size())

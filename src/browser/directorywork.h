@@ -105,6 +105,7 @@ private:
     void gaveUp(const QByteArray &dirPath, const std::shared_ptr<BoundedWork> &work, const char *what);
     void giveUpWithTheRead(const QByteArray &dirPath, const AskedQueries &early, const BoundedWork &read);
     static ScanResult finishedWithoutCalls(const Read &read);
+    static void lendSortKeys(Queries &queries, QList<ScanName> &files);
     static std::shared_ptr<BoundedWork> ask(const std::shared_ptr<Queries> &queries, int workers);
     std::vector<FileInfo> answersOf(const AskedQueries &asked);
 

@@ -38,7 +38,12 @@ bool SortedNameList::less(const Item &a, const Item &b)
 
 void SortedNameList::addItem(const QString &label, const QByteArray &name)
 {
-    m_items.push_back(Item { label, name, NameSortKey(m_collator, label) });
+    addItem(label, name, sortKey(label));
+}
+
+void SortedNameList::addItem(const QString &label, const QByteArray &name, const NameSortKey &key)
+{
+    m_items.push_back(Item { label, name, key });
     m_sorted = m_items.size() < 2;
 }
 

@@ -21,6 +21,11 @@ public:
 
     // Inserts the item at its sorted place (after items that compare equal in every respect).
     void addItem(const QString &label, const QByteArray &name = {});
+    // The same with the label's key made beforehand by sortKey() of a list (every list sorts by the
+    // same collation), so that a label put in order twice has its key made once.
+    void addItem(const QString &label, const QByteArray &name, const NameSortKey &key);
+    // The key the label sorts by here.
+    NameSortKey sortKey(const QString &label) const { return NameSortKey(m_collator, label); }
     // The label at the 0-based position; "" past the last item (or before the first).
     QString list(int index) const;
     // The exact name at the position; empty past the last item.
