@@ -112,7 +112,7 @@ struct DirectoryWork::Queries {
     // Asked while the read goes on: the files as the read stored them, put in the list's order by
     // the first worker before any is asked, so that they are asked in the order they are listed.
     QList<ScanName> unordered;
-    std::vector<NameSortKey> keys; // the sort key of each of them, made with the order
+    QList<ScanName> sorted; // the same in the list's order, each with its sort key
     std::once_flag ordered;
 
     // Puts the names in the list's order, once, by whichever thread comes first: no outside call,
@@ -121,13 +121,13 @@ struct DirectoryWork::Queries {
     {
         std::call_once(ordered, [this] {
             SortedNameList list;
-            keys.reserve(size_t(unordered.size()));
-            for (const ScanName &file : std::as_const(unordered)) {
-                keys.push_back(list.sortKey(file.label));
-                list.addItem(file.label, file.name, keys.back());
-            }
-            for (int i = 0; i < list.listCount(); ++i)
+            for (const ScanName &file : std::as_const(unordered))
+                list.addItem(file.label, file.name);
+            sorted.reserve(list.listCount());
+            for (int i = 0; i < list.listCount(); ++i) {
                 names[size_t(i)] = list.itemName(i);
+                sorted.append({ list.list(i), names[size_t(i)], list.itemKey(i) });
+            }
         });
     }
 };
@@ -257,18 +257,22 @@ ScanResult DirectoryWork::scan(const QByteArray &dirPath)
 }
 
 // The files asked with the read are the files the read stored, and the queries put them in order with
-// their sort keys: the window's sort pass takes those keys instead of making each again. Where no
-// worker has put them in order yet, this thread does, for the workers too.
+// their sort keys: the files come out in that order, with those keys, so that the window's sort pass
+// neither makes a key again nor finds anything to move. Where no worker has put them in order yet,
+// this thread does, for the workers too.
 void DirectoryWork::lendSortKeys(Queries &queries, QList<ScanName> &files)
 {
-    queries.order();
-    const qsizetype count = std::min(queries.unordered.size(), files.size());
+    const qsizetype count = queries.unordered.size();
+    if (count > files.size() || (count < files.size() && !files[count].isEmpty()))
+        return;
     for (qsizetype i = 0; i < count; ++i) {
         const ScanName &asked = queries.unordered[i];
-        ScanName &file = files[i];
-        if (file.name == asked.name && file.label == asked.label)
-            file.sortKey = queries.keys[size_t(i)];
+        const ScanName &file = files[i];
+        if (file.name != asked.name || file.label != asked.label)
+            return;
     }
+    queries.order();
+    std::copy(queries.sorted.cbegin(), queries.sorted.cend(), files.begin());
 }
 
 // Asked after the read, the files would not be asked at all now: no answer of the queries asked with

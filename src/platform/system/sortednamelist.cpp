@@ -52,7 +52,9 @@ const SortedNameList::Item *SortedNameList::itemAt(int index) const
     if (index < 0 || index >= listCount())
         return nullptr;
     if (!m_sorted) {
-        std::sort(m_items.begin(), m_items.end(), less);
+        // names often come in the order of a list that sorted them before
+        if (!std::is_sorted(m_items.begin(), m_items.end(), less))
+            std::sort(m_items.begin(), m_items.end(), less);
         m_sorted = true;
     }
     return &m_items[size_t(index)];
@@ -68,6 +70,12 @@ QByteArray SortedNameList::itemName(int index) const
 {
     const Item *item = itemAt(index);
     return item ? item->name : QByteArray();
+}
+
+std::optional<NameSortKey> SortedNameList::itemKey(int index) const
+{
+    const Item *item = itemAt(index);
+    return item ? std::optional<NameSortKey>(item->key) : std::nullopt;
 }
 
 void SortedNameList::clear()

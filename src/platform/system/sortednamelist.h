@@ -8,6 +8,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <optional>
 #include <vector>
 
 // Labels kept in sorted order, each with the exact name bytes it stands for, so that two labels that
@@ -30,6 +31,8 @@ public:
     QString list(int index) const;
     // The exact name at the position; empty past the last item.
     QByteArray itemName(int index) const;
+    // The key the item at the position sorts by; none past the last item.
+    std::optional<NameSortKey> itemKey(int index) const;
     int listCount() const { return int(m_items.size()); }
     void clear();
 
