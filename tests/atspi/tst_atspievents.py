@@ -169,8 +169,13 @@ class ProgramCase(unittest.TestCase):
             cls.listener.pump()
             frame = cls.app.getChildAtIndex(0)
             return frame is not None and frame.getState().contains(pyatspi.STATE_ACTIVE)
-        if not wait_until(window_active):
-            raise RuntimeError("%s's window did not become active" % name)
+        # The window manager activates a new window as it maps; on a busy machine it may map it
+        # without, as it may for a user, who then clicks on it: asked once more, as a pager asks.
+        if not wait_until(window_active, timeout=TIMEOUT / 2):
+            subprocess.run(["xdotool", "search", "--all", "--onlyvisible", "--pid", str(cls.process.pid),
+                            "windowactivate"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            if not wait_until(window_active, timeout=TIMEOUT * 2):
+                raise RuntimeError("%s's window did not become active" % name)
         cls.listener.pump(0.5)
 
     @classmethod
