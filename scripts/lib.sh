@@ -17,8 +17,9 @@ packages+=(libfuse3-dev fuse3)
 # the helpers of scripts/test-desktop (Xlib), there before the suite's build is first configured
 packages+=(libx11-dev wmctrl)
 
-# scripts/test-desktop: a real X server with a window manager, wmctrl, a FUSE volume of its own, Xlib
-desktop_packages=(xvfb openbox xdotool wmctrl x11-utils libx11-dev libfuse3-dev fuse3)
+# scripts/test-desktop: a real X server with a window manager, wmctrl, a FUSE volume of its own, Xlib;
+# a headless sway, Qt's Wayland plugin and a virtual keyboard (wtype), sway started as nobody (setpriv)
+desktop_packages=(xvfb openbox xdotool wmctrl x11-utils libx11-dev libfuse3-dev fuse3 sway qt6-wayland wtype util-linux)
 
 # only scripts/bench needs these: the slow file system, callgrind and the tools it is timed against
 # scripts/windows-qt, scripts/build-windows and the Windows suite under Wine
