@@ -22,6 +22,7 @@ work=$(mktemp -d)
 runtime=$(mktemp -d)
 pids=()
 failed=0
+source "$(dirname "${BASH_SOURCE[0]}")/closecase.sh"
 
 finish() {
   local p
@@ -152,17 +153,8 @@ close_case() {
   [ -z "$gone" ] || result="window gone after $gone ms"
   if [ -n "$ended" ]; then result+=", process ended after $ended ms"; else result+=", process not ended"; fi
   echo "$label: $result"
-  if [ -z "$report" ] && { [ -z "$gone" ] || [ "$gone" -gt 3000 ] || [ -z "$ended" ] || [ "$ended" -gt 10000 ]; }; then
-    echo "FAIL $label: the window must go within 3 s and the program end within 10 s"
-    failed=1
-  fi
-  kill "$app" 2>/dev/null || true
-  # the volume's end lets a call left behind in it come back (a thread of the read never answered
-  # is still inside)
-  kill -KILL "$fs" 2>/dev/null || true
-  wait "$fs" 2>/dev/null || true
-  fusermount3 -u -z "$mnt" 2>/dev/null || true
-  wait "$app" 2>/dev/null || true
+  judge_close "$label" "$gone" "$ended"
+  end_case
 }
 
 for mode in --never "--slow 700"; do

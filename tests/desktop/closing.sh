@@ -25,6 +25,7 @@ caption="TreeView/ListView Control zur Darstellung von Verzeichnis/Dateistruktur
 work=$(mktemp -d)
 pids=()
 failed=0
+source "$(dirname "${BASH_SOURCE[0]}")/closecase.sh"
 
 finish() {
   local p
@@ -119,17 +120,8 @@ close_case() {
   echo "$label: $result"
   gone=$(sed -n 's/.*window gone after \([0-9]*\) ms.*/\1/p' <<<"$result")
   ended=$(sed -n 's/.*ended after \([0-9]*\) ms.*/\1/p' <<<"$result")
-  if [ -z "$report" ] && { [ -z "$gone" ] || [ "$gone" -gt 3000 ] || [ -z "$ended" ] || [ "$ended" -gt 10000 ]; }; then
-    echo "FAIL $label: the window must go within 3 s and the program end within 10 s"
-    failed=1
-  fi
-  kill "$app" 2>/dev/null || true
-  # the volume's end lets a call left behind in it come back (a thread of the read never answered
-  # is still inside)
-  kill -KILL "$fs" 2>/dev/null || true
-  wait "$fs" 2>/dev/null || true
-  fusermount3 -u -z "$mnt" 2>/dev/null || true
-  wait "$app" 2>/dev/null || true
+  judge_close "$label" "$gone" "$ended"
+  end_case
 }
 
 ways=(wm-delete alt-f4 wmctrl)
